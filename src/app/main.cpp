@@ -1,0 +1,42 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/data_folders.h"
+#include "app/probe.h"
+
+namespace {
+
+void printHelp() {
+    std::printf(
+        "Usage: lumisto [FILE...]          play media and playlist files\n"
+        "       lumisto probe KIND FILE    print what Lumisto reads from a file, as JSON\n"
+        "       lumisto --version\n\nProbe kinds:\n");
+    for (const ProbeKind& kind : probeKinds()) {
+        std::printf("  lumisto probe %s %s\n", kind.name, kind.usage);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && args[0] == "probe") {
+        return runProbe({args.begin() + 1, args.end()});
+    }
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        printHelp();
+        return 0;
+    }
+    if (!args.empty() && args[0] == "--version") {
+        std::printf("Lumisto 0.1.0\n");
+        return 0;
+    }
+    initDataFolders();
+    std::fprintf(stderr,
+                 "lumisto: this build has no player yet; its data folder is %s\n"
+                 "Try \"lumisto --help\" for what it can do.\n",
+                 dataFolder().c_str());
+    return 1;
+}

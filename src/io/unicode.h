@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Conversions between UTF-8 (how Lumisto keeps text) and UTF-16 (what some
+// file formats and hashes count in). Malformed input is replaced by U+FFFD:
+// an overlong or truncated UTF-8 sequence, a stray continuation byte, an
+// encoded surrogate, or an unpaired surrogate in UTF-16.
+
+std::u16string utf8ToUtf16(std::string_view utf8);
+std::string utf16ToUtf8(std::u16string_view utf16);
+
+// True when the bytes are well-formed UTF-8 (no replacement would be needed).
+bool isValidUtf8(std::string_view bytes);
+
+// Number of UTF-16 code units that `utf8ToUtf16` would produce.
+std::size_t utf16Length(std::string_view utf8);
+
+// Appends one code point as UTF-8.
+void appendUtf8(std::string& out, char32_t codePoint);

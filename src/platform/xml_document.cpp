@@ -1,0 +1,357 @@
+#include "platform/xml_document.h"
+
+#include <mutex>
+#include <regex>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
+
+#include "io/atomic_file.h"
+#include "io/file_reader.h"
+
+namespace {
+
+xmlNodePtr node(void* p) {
+    return static_cast<xmlNodePtr>(p);
+}
+
+const xmlChar* xml(const std::string& s) {
+    return reinterpret_cast<const xmlChar*>(s.c_str());
+}
+
+std::string toString(const xmlChar* s) {
+    return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+}
+
+// No document may make the parser open anything besides the bytes it was given.
+xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPtr) {
+    return nullptr;
+}
+
+void initLibxml() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        xmlInitParser();
+        xmlSetExternalEntityLoader(refuseExternalEntity);
+    });
+}
+
+// Text and CDATA children only: entity references are left out rather than
+// expanded, so their replacement text is never built.
+std::string childText(xmlNodePtr first) {
+    std::string out;
+    for (xmlNodePtr c = first; c != nullptr; c = c->next) {
+        if (c->type == XML_TEXT_NODE || c->type == XML_CDATA_SECTION_NODE) {
+            out += toString(c->content);
+        }
+    }
+    return out;
+}
+
+// Chinese Windows files often declare GB2312 or GBK while using characters
+// outside them; GB18030 contains both.
+std::optional<std::string> encodingOverride(std::string_view bytes) {
+    const std::string head(bytes.substr(0, 256));
+    static const std::regex declaration(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])",
+                                        std::regex::icase);
+    std::smatch m;
+    if (!std::regex_search(head, m, declaration)) {
+        return std::nullopt;
+    }
+    std::string name = m[1].str();
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    if (name == "GB2312" || name == "GBK" || name == "CP936" || name == "GB_2312-80" || name == "EUC-CN" ||
+        name == "X-GBK" || name == "WINDOWS-936") {
+        return std::string("GB18030");
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+struct XmlDocument::Impl {
+    xmlDocPtr doc = nullptr;
+    bool declaration = false;
+
+    void reset() {
+        if (doc != nullptr) {
+            xmlFreeDoc(doc);
+            doc = nullptr;
+        }
+        declaration = false;
+    }
+    ~Impl() { reset(); }
+};
+
+XmlDocument::XmlDocument() : m_impl(std::make_unique<Impl>()) {
+    initLibxml();
+}
+XmlDocument::~XmlDocument() = default;
+
+bool XmlDocument::create() {
+    m_impl->reset();
+    m_impl->doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    return m_impl->doc != nullptr;
+}
+
+bool XmlDocument::load(const std::string& path) {
+    m_impl->reset();
+    FileReader reader;
+    if (!reader.open(path)) {
+        return false;
+    }
+    const auto view = reader.memoryView();
+    if (reader.isMemory()) {
+        return loadFromMemory(std::string_view(reinterpret_cast<const char*>(view.data()), view.size()));
+    }
+    std::string bytes;
+    const std::int64_t size = reader.size();
+    if (size < 0 || size > 512 * 1024 * 1024) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    bytes.resize(reader.read(bytes.data(), bytes.size()));
+    return loadFromMemory(bytes);
+}
+
+bool XmlDocument::loadFromMemory(std::string_view bytes) {
+    m_impl->reset();
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+        return false;
+    }
+    int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+    const auto encoding = encodingOverride(bytes);
+    if (encoding) {
+        options |= XML_PARSE_IGNORE_ENC;
+    }
+    m_impl->doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                encoding ? encoding->c_str() : nullptr, options);
+    return m_impl->doc != nullptr && xmlDocGetRootElement(m_impl->doc) != nullptr ? true : (m_impl->reset(), false);
+}
+
+XmlElement XmlDocument::root() const {
+    return m_impl->doc != nullptr ? XmlElement(xmlDocGetRootElement(m_impl->doc)) : XmlElement();
+}
+
+std::vector<XmlElement> XmlDocument::selectNodes(std::string_view path) const {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::size_t end = slash == std::string_view::npos ? path.size() : slash;
+        names.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    std::vector<XmlElement> found;
+    const xmlNodePtr top = m_impl->doc != nullptr ? xmlDocGetRootElement(m_impl->doc) : nullptr;
+    if (top == nullptr || names.empty() || toString(top->name) != names[0]) {
+        return found;
+    }
+    std::vector<xmlNodePtr> level{top};
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        std::vector<xmlNodePtr> next;
+        for (xmlNodePtr parent : level) {
+            for (xmlNodePtr c = parent->children; c != nullptr; c = c->next) {
+                if (c->type == XML_ELEMENT_NODE && toString(c->name) == names[i]) {
+                    next.push_back(c);
+                }
+            }
+        }
+        level = std::move(next);
+    }
+    for (xmlNodePtr n : level) {
+        found.push_back(XmlElement(n));
+    }
+    return found;
+}
+
+XmlElement XmlDocument::selectSingleNode(std::string_view path) const {
+    auto all = selectNodes(path);
+    return all.empty() ? XmlElement() : all.front();
+}
+
+void XmlDocument::appendProcessingInstruction(std::string_view target, std::string_view data) {
+    if (m_impl->doc == nullptr && !create()) {
+        return;
+    }
+    if (target == "xml") {
+        m_impl->declaration = true;
+        return;
+    }
+    const std::string t(target);
+    const std::string d(data);
+    xmlNodePtr pi = xmlNewDocPI(m_impl->doc, xml(t), xml(d));
+    if (pi == nullptr) {
+        return;
+    }
+    const xmlNodePtr rootNode = xmlDocGetRootElement(m_impl->doc);
+    if (rootNode != nullptr) {
+        xmlAddPrevSibling(rootNode, pi);
+    } else {
+        xmlAddChild(reinterpret_cast<xmlNodePtr>(m_impl->doc), pi);
+    }
+}
+
+XmlElement XmlDocument::appendRoot(std::string_view name) {
+    if (m_impl->doc == nullptr && !create()) {
+        return XmlElement();
+    }
+    const std::string n(name);
+    xmlNodePtr element = xmlNewDocNode(m_impl->doc, nullptr, xml(n), nullptr);
+    if (element == nullptr) {
+        return XmlElement();
+    }
+    xmlNodePtr old = xmlDocSetRootElement(m_impl->doc, element);
+    if (old != nullptr) {
+        xmlFreeNode(old);
+    }
+    return XmlElement(element);
+}
+
+std::string XmlDocument::serialize() const {
+    if (m_impl->doc == nullptr) {
+        return {};
+    }
+    xmlBufferPtr buffer = xmlBufferCreate();
+    if (buffer == nullptr) {
+        return {};
+    }
+    const int options = m_impl->declaration ? 0 : XML_SAVE_NO_DECL;
+    xmlSaveCtxtPtr ctxt = xmlSaveToBuffer(buffer, "UTF-8", options);
+    std::string out;
+    if (ctxt != nullptr) {
+        xmlSaveDoc(ctxt, m_impl->doc);
+        xmlSaveClose(ctxt);
+        out.assign(reinterpret_cast<const char*>(xmlBufferContent(buffer)),
+                   static_cast<std::size_t>(xmlBufferLength(buffer)));
+    }
+    xmlBufferFree(buffer);
+    return out;
+}
+
+bool XmlDocument::save(const std::string& path) const {
+    if (m_impl->doc == nullptr) {
+        return false;
+    }
+    const std::string bytes = serialize();
+    return !bytes.empty() && writeFileAtomically(path, bytes);
+}
+
+std::string XmlElement::name() const {
+    return m_node != nullptr ? toString(node(m_node)->name) : std::string();
+}
+
+std::optional<std::string> XmlElement::attribute(std::string_view name) const {
+    if (m_node == nullptr) {
+        return std::nullopt;
+    }
+    for (xmlAttrPtr a = node(m_node)->properties; a != nullptr; a = a->next) {
+        if (a->type == XML_ATTRIBUTE_NODE && toString(a->name) == name) {
+            return childText(a->children);
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::pair<std::string, std::string>> XmlElement::attributes() const {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (m_node == nullptr) {
+        return out;
+    }
+    for (xmlAttrPtr a = node(m_node)->properties; a != nullptr; a = a->next) {
+        out.emplace_back(toString(a->name), childText(a->children));
+    }
+    return out;
+}
+
+std::string XmlElement::text() const {
+    return m_node != nullptr ? childText(node(m_node)->children) : std::string();
+}
+
+std::vector<XmlElement> XmlElement::childElements() const {
+    std::vector<XmlElement> out;
+    if (m_node == nullptr) {
+        return out;
+    }
+    for (xmlNodePtr c = node(m_node)->children; c != nullptr; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE) {
+            out.push_back(XmlElement(c));
+        }
+    }
+    return out;
+}
+
+XmlElement XmlElement::firstChild(std::string_view name) const {
+    if (m_node == nullptr) {
+        return XmlElement();
+    }
+    for (xmlNodePtr c = node(m_node)->children; c != nullptr; c = c->next) {
+        if (c->type == XML_ELEMENT_NODE && ::toString(c->name) == name) {
+            return XmlElement(c);
+        }
+    }
+    return XmlElement();
+}
+
+void XmlElement::setAttribute(std::string_view name, std::string_view value) {
+    if (m_node == nullptr) {
+        return;
+    }
+    const std::string n(name);
+    const std::string v(value);
+    // xmlSetProp would read "&name;" in the value as an entity reference;
+    // the value is plain text, so the attribute is built from a text node.
+    xmlAttrPtr existing = xmlHasProp(node(m_node), xml(n));
+    if (existing != nullptr) {
+        xmlNodeSetContent(reinterpret_cast<xmlNodePtr>(existing), nullptr);
+        xmlNodePtr t = xmlNewDocText(node(m_node)->doc, nullptr);
+        xmlNodeAddContent(t, xml(v));
+        xmlAddChild(reinterpret_cast<xmlNodePtr>(existing), t);
+        return;
+    }
+    // xmlNewProp appends to the attribute list, keeping the order set.
+    xmlAttrPtr attr = xmlNewProp(node(m_node), xml(n), nullptr);
+    if (attr == nullptr) {
+        return;
+    }
+    xmlNodePtr t = xmlNewDocText(node(m_node)->doc, nullptr);
+    xmlNodeAddContent(t, xml(v));
+    xmlAddChild(reinterpret_cast<xmlNodePtr>(attr), t);
+}
+
+void XmlElement::setIntAttribute(std::string_view name, std::int64_t value) {
+    setAttribute(name, std::to_string(value));
+}
+
+void XmlElement::setFlagAttribute(std::string_view name, bool value) {
+    setAttribute(name, value ? "-1" : "0");
+}
+
+XmlElement XmlElement::appendElement(std::string_view name) {
+    if (m_node == nullptr) {
+        return XmlElement();
+    }
+    const std::string n(name);
+    xmlNodePtr child = xmlNewDocNode(node(m_node)->doc, nullptr, xml(n), nullptr);
+    if (child == nullptr) {
+        return XmlElement();
+    }
+    return XmlElement(xmlAddChild(node(m_node), child));
+}
+
+void XmlElement::appendText(std::string_view value) {
+    if (m_node == nullptr) {
+        return;
+    }
+    const std::string v(value);
+    xmlNodePtr t = xmlNewDocText(node(m_node)->doc, nullptr);
+    xmlNodeAddContent(t, xml(v));
+    // xmlAddChild merges adjacent text nodes, which is what a writer wants.
+    xmlAddChild(node(m_node), t);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// A fresh folder under the build tree for one test, removed when it ends.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return m_path; }
+    // path() / name as a string.
+    std::string file(std::string_view name) const;
+
+private:
+    std::filesystem::path m_path;
+};
+
+void writeBytes(const std::string& path, std::string_view bytes);
+std::string readBytes(const std::string& path);
+
+// A file of the source tree, e.g. sourcePath("tests/fixtures/a.flac").
+std::string sourcePath(std::string_view relative);
