@@ -1,0 +1,136 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// The media pipeline services that playback is built on, over GStreamer.
+// A pipeline holds named elements; `connect` links two of them (inserting a
+// converter where their formats do not meet, and waiting for the pads of
+// demuxers and decoders to appear); `render` builds whatever plays an
+// element's remaining outputs. Positions are in 100-ns units. All operations
+// are for the user-interface thread; GStreamer's streaming threads only run
+// the elements and the pad callbacks inside this file.
+
+// An element of a pipeline; valid while the pipeline holds it.
+struct MediaElement {
+    void* element = nullptr;
+    explicit operator bool() const { return element != nullptr; }
+    bool operator==(const MediaElement&) const = default;
+};
+
+enum class AudioSinkKind {
+    Auto,   // the desktop's sound server (PipeWire, PulseAudio) or ALSA
+    Pulse,  // PulseAudio directly
+    Alsa,   // ALSA directly
+    Fake,   // no device: buffers are consumed in real time
+};
+
+// Linear gain for hundredths of a decibel: -10000 and below is silence, 0 and
+// above is unity, otherwise 10^(v / 2000).
+double volumeGain(int hundredthsOfDb);
+
+// "auto", "pulse", "alsa", "fake"; anything else is Auto.
+AudioSinkKind audioSinkKind(std::string_view setting);
+
+struct SeekCapabilities {
+    bool absolute = false;
+    bool forwards = false;
+    bool backwards = false;
+    bool all() const { return absolute && forwards && backwards; }
+};
+
+// One decoded video frame: RGBx rows, top row first.
+struct VideoFrame {
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+    const std::uint8_t* pixels = nullptr;
+};
+// Runs on a streaming thread; the frame is valid only during the call.
+using VideoFrameHandler = std::function<void(const VideoFrame&)>;
+
+class MediaPipeline {
+public:
+    // Initialises GStreamer once for the process; false when it cannot run.
+    static bool initialize();
+
+    MediaPipeline();
+    ~MediaPipeline();
+    MediaPipeline(const MediaPipeline&) = delete;
+    MediaPipeline& operator=(const MediaPipeline&) = delete;
+
+    // A new, empty pipeline (destroying the old one).
+    bool create();
+    void destroy();
+    bool exists() const;
+
+    // The sink that `render` and `addAudioRenderer` use.
+    void setAudioSinkKind(AudioSinkKind kind);
+
+    // An element made by its factory name ("wavparse", "avidemux", ...), added
+    // under `name`. Empty when the factory does not exist.
+    MediaElement addElement(std::string_view factory, std::string_view name);
+    // Adds an element created elsewhere (taking its floating reference).
+    MediaElement adoptElement(void* gstElement, std::string_view name);
+    MediaElement addFileSource(const std::string& path, std::string_view name);
+    // The sound output: a volume stage and the sink of the chosen kind.
+    MediaElement addAudioRenderer(std::string_view name);
+    // A 16-bit PCM WAV file writer, consuming as fast as data comes.
+    MediaElement addWavFileWriter(const std::string& path, std::string_view name);
+    MediaElement findElement(std::string_view name) const;
+    // Takes an element out of the pipeline (its links go with it).
+    void removeElement(MediaElement element);
+
+    // Links the first free output of `up` to the first free input of `down`,
+    // directly or through an audio converter. An output that appears later
+    // (a demuxer's stream, a decoder's result) is linked when it appears,
+    // through a decoder when it is compressed: then this returns true at once
+    // and `prerolled` tells whether the link was made.
+    bool connect(MediaElement up, MediaElement down);
+    // Makes every free output of `up`, now and later, play: audio goes to the
+    // element set with `setAudioEntry` while its input is free, otherwise to a
+    // new sound output; the first video stream goes to the video output; other
+    // streams are discarded.
+    bool render(MediaElement up);
+    void setAudioEntry(MediaElement entry);
+
+    // Pauses the pipeline and waits until it is ready to play (every sink has
+    // data). Parts of the pipeline that never receive a stream are removed on
+    // the way. False on an error or after `timeoutMs`.
+    bool preroll(int timeoutMs = 10000);
+
+    void run();
+    // Pauses; a later run resumes from the position.
+    void stop();
+
+    std::int64_t position() const;  // 100-ns units; 0 when unknown
+    std::int64_t duration() const;  // 100-ns units; 0 when unknown
+    SeekCapabilities seekCapabilities() const;
+    // A flushing seek to an absolute position, leaving the stop position.
+    bool seek(std::int64_t position);
+
+    // The completion test with a zero wait: true while the pipeline plays and
+    // has neither reached the end nor failed.
+    bool isRunning();
+    // The first error message since the pipeline was created, if any.
+    std::string error() const;
+
+    // Hundredths of a decibel, -10000 (silence) .. 0.
+    void setVolume(int hundredthsOfDb);
+
+    bool hasVideo() const;
+    std::pair<int, int> videoSize() const;
+    void setVideoFrameHandler(VideoFrameHandler handler);
+
+    // Every element in the pipeline as (name, factory), nested bins included.
+    std::vector<std::pair<std::string, std::string>> elements() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Regenerates the small container fixtures of tests/fixtures/media/ with
+# ffmpeg: one second of a 440 Hz tone (and, for the video containers, a
+# moving test picture). Reproducible bytes: bit-exact flags, no metadata.
+set -euo pipefail
+out=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/fixtures/media
+mkdir -p "$out"
+ff() { ffmpeg -hide_banner -loglevel error -y "$@"; }
+exact=(-fflags +bitexact -flags:a +bitexact -flags:v +bitexact -map_metadata -1)
+tone=(-f lavfi -i "sine=frequency=440:sample_rate=44100:duration=1")
+picture=(-f lavfi -i "testsrc=size=64x48:rate=25:duration=1")
+
+ff "${tone[@]}" -ac 2 "${exact[@]}" -c:a pcm_s16le "$out/tone.wav"
+ff "${tone[@]}" -ac 2 "${exact[@]}" -c:a wmav2 -b:a 64k -f asf "$out/tone.wma"
+ff "${picture[@]}" "${tone[@]}" -ac 2 "${exact[@]}" -c:v mjpeg -q:v 10 -c:a libmp3lame -b:a 64k -shortest "$out/clip.avi"
+ff "${picture[@]}" "${tone[@]}" -ac 2 "${exact[@]}" -c:v mpeg1video -b:v 200k -c:a mp2 -b:a 128k -shortest \
+    -f mpeg "$out/clip.mpg"
+(cd "$out" && sha256sum tone.wav tone.wma clip.avi clip.mpg > SHA256SUMS)
