@@ -4,6 +4,8 @@
 // linking understandable.
 #include "platform/media/media_pipeline.h"
 
+#include "platform/media/elements_internal.h"
+
 #include <cmath>
 #include <mutex>
 
@@ -557,6 +559,9 @@ bool MediaPipeline::initialize() {
         if (error != nullptr) {
             g_error_free(error);
         }
+        if (initialised) {
+            registerLumistoElements();
+        }
         return initialised;
     }();
     return ok;
@@ -609,6 +614,24 @@ MediaElement MediaPipeline::adoptElement(void* gstElement, std::string_view name
     const std::string n(name);
     gst_object_set_name(GST_OBJECT(gstElement), n.c_str());
     return {m_impl->add(static_cast<GstElement*>(gstElement))};
+}
+
+void registerLumistoElements() {
+    gst_element_register(nullptr, "lumistopullsrc", GST_RANK_NONE, lumistoPullSrcType());
+    gst_element_register(nullptr, "lumistotransform", GST_RANK_NONE, lumistoTransformType());
+    gst_element_register(nullptr, "lumistotap", GST_RANK_NONE, lumistoTapType());
+}
+
+MediaElement MediaPipeline::addPullSource(PullSource& source, std::string_view name) {
+    return adoptElement(makePullSourceElement(source), name);
+}
+
+MediaElement MediaPipeline::addTransform(AudioBlockTransform& transform, std::string_view name) {
+    return adoptElement(makeTransformElement(transform), name);
+}
+
+MediaElement MediaPipeline::addTap(AudioTap& tap, std::string_view name) {
+    return adoptElement(makeTapElement(tap), name);
 }
 
 MediaElement MediaPipeline::addFileSource(const std::string& path, std::string_view name) {
@@ -665,6 +688,34 @@ MediaElement MediaPipeline::findElement(std::string_view name) const {
         gst_object_unref(e);  // the pipeline keeps it alive
     }
     return {e};
+}
+
+bool MediaPipeline::configure(MediaElement element, std::string_view properties) {
+    if (!element) {
+        return false;
+    }
+    std::size_t start = 0;
+    while (start < properties.size()) {
+        std::size_t end = properties.find(' ', start);
+        if (end == std::string_view::npos) {
+            end = properties.size();
+        }
+        const std::string item(properties.substr(start, end - start));
+        start = end + 1;
+        if (item.empty()) {
+            continue;
+        }
+        const auto equals = item.find('=');
+        if (equals == std::string::npos) {
+            return false;
+        }
+        const std::string key = item.substr(0, equals);
+        if (g_object_class_find_property(G_OBJECT_GET_CLASS(el(element)), key.c_str()) == nullptr) {
+            return false;
+        }
+        gst_util_set_object_arg(G_OBJECT(el(element)), key.c_str(), item.c_str() + equals + 1);
+    }
+    return true;
 }
 
 void MediaPipeline::removeElement(MediaElement element) {

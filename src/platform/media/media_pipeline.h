@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/media/media_elements.h"
+
 // The media pipeline services that playback is built on, over GStreamer.
 // A pipeline holds named elements; `connect` links two of them (inserting a
 // converter where their formats do not meet, and waiting for the pads of
@@ -75,14 +77,21 @@ public:
     // An element made by its factory name ("wavparse", "avidemux", ...), added
     // under `name`. Empty when the factory does not exist.
     MediaElement addElement(std::string_view factory, std::string_view name);
-    // Adds an element created elsewhere (taking its floating reference).
-    MediaElement adoptElement(void* gstElement, std::string_view name);
+    // Lumisto's own elements around objects that must outlive the pipeline:
+    // a pull-mode byte source (a virtual WAV file for "wavparse"), the audio
+    // transform, and the tap that feeds the scope.
+    MediaElement addPullSource(PullSource& source, std::string_view name);
+    MediaElement addTransform(AudioBlockTransform& transform, std::string_view name);
+    MediaElement addTap(AudioTap& tap, std::string_view name);
     MediaElement addFileSource(const std::string& path, std::string_view name);
     // The sound output: a volume stage and the sink of the chosen kind.
     MediaElement addAudioRenderer(std::string_view name);
     // A 16-bit PCM WAV file writer, consuming as fast as data comes.
     MediaElement addWavFileWriter(const std::string& path, std::string_view name);
     MediaElement findElement(std::string_view name) const;
+    // Sets element properties from text, "name=value name=value"; false when
+    // a property does not exist.
+    bool configure(MediaElement element, std::string_view properties);
     // Takes an element out of the pipeline (its links go with it).
     void removeElement(MediaElement element);
 
@@ -131,6 +140,8 @@ public:
     std::vector<std::pair<std::string, std::string>> elements() const;
 
 private:
+    MediaElement adoptElement(void* gstElement, std::string_view name);
+
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// What Lumisto's own pipeline elements call. The elements live in the
+// platform layer; the objects behind these interfaces (decoded streams, the
+// audio transform, the scope) are plain C++ of the playback engine. Every
+// call below runs on a GStreamer streaming thread, never on the user-interface
+// thread, and must not block on it.
+
+// Interleaved integer PCM, little-endian; 8-bit samples are unsigned.
+struct PcmFormat {
+    int sampleRate = 0;
+    int channels = 0;
+    int bitsPerSample = 0;  // 8, 16, 24 (packed in 3 bytes) or 32
+    bool operator==(const PcmFormat&) const = default;
+    int frameBytes() const { return channels * (bitsPerSample / 8); }
+};
+
+// A random-access byte stream (a virtual WAV file): the pull-mode source
+// element asks it for (offset, length) one request at a time.
+class PullSource {
+public:
+    virtual ~PullSource() = default;
+    // Total size in bytes.
+    virtual std::int64_t size() = 0;
+    // Copies up to `length` bytes from `offset`; fewer bytes mean the end.
+    virtual std::size_t readAt(std::int64_t offset, std::uint8_t* buffer, std::size_t length) = 0;
+};
+
+// Turns blocks of one PCM format into blocks of 16-bit 48 kHz PCM with the
+// same channels.
+class AudioBlockTransform {
+public:
+    virtual ~AudioBlockTransform() = default;
+    // Called when the format is negotiated; false refuses it.
+    virtual bool setInputFormat(const PcmFormat& format) = 0;
+    // An upper bound of the output of `inputBytes` bytes of input.
+    virtual std::size_t maxOutputBytes(std::size_t inputBytes) const = 0;
+    // Transforms one block; returns the bytes written (at most `capacity`).
+    virtual std::size_t transform(const std::uint8_t* input, std::size_t inputBytes, std::uint8_t* output,
+                                  std::size_t capacity) = 0;
+    // After a flushing seek: the next block is not a continuation.
+    virtual void discontinuity() {}
+};
+
+// Looks at every block that passes (without changing it).
+class AudioTap {
+public:
+    virtual ~AudioTap() = default;
+    virtual bool setFormat(const PcmFormat& format) = 0;
+    virtual void inspect(const std::uint8_t* data, std::size_t bytes) = 0;
+};
+
+// Blocks longer than this many frames reach AudioBlockTransform in pieces,
+// so that no single call sees more than its fixed working area holds.
+constexpr std::size_t kMaxTransformFrames = 16384;
