@@ -1,7 +1,6 @@
 #include "platform/xml_document.h"
 
 #include <mutex>
-#include <regex>
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -50,22 +49,54 @@ std::string childText(xmlNodePtr first) {
     return out;
 }
 
-// Chinese Windows files often declare GB2312 or GBK while using characters
-// outside them; GB18030 contains both.
-std::optional<std::string> encodingOverride(std::string_view bytes) {
-    const std::string head(bytes.substr(0, 256));
-    static const std::regex declaration(R"(^\s*<\?xml[^>]*encoding\s*=\s*["']([A-Za-z0-9._:-]+)["'])",
-                                        std::regex::icase);
-    std::smatch m;
-    if (!std::regex_search(head, m, declaration)) {
-        return std::nullopt;
+// The encoding a document declares in its XML declaration, upper-cased;
+// empty when there is none.
+std::string declaredEncoding(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, 256);
+    std::size_t at = 0;
+    while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r' || head[at] == '\n')) {
+        ++at;
     }
-    std::string name = m[1].str();
+    if (head.substr(at, 5) != "<?xml") {
+        return {};
+    }
+    const std::size_t close = head.find("?>", at);
+    const std::size_t key = head.find("encoding", at);
+    if (key == std::string_view::npos || (close != std::string_view::npos && key > close)) {
+        return {};
+    }
+    std::size_t i = key + 8;
+    while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) {
+        ++i;
+    }
+    if (i >= head.size() || head[i] != '=') {
+        return {};
+    }
+    ++i;
+    while (i < head.size() && (head[i] == ' ' || head[i] == '\t')) {
+        ++i;
+    }
+    if (i >= head.size() || (head[i] != '"' && head[i] != '\'')) {
+        return {};
+    }
+    const char quote = head[i++];
+    const std::size_t end = head.find(quote, i);
+    if (end == std::string_view::npos) {
+        return {};
+    }
+    std::string name(head.substr(i, end - i));
     for (char& c : name) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
     }
+    return name;
+}
+
+// Chinese Windows files often declare GB2312 or GBK while using characters
+// outside them; GB18030 contains both.
+std::optional<std::string> encodingOverride(std::string_view bytes) {
+    const std::string name = declaredEncoding(bytes);
     if (name == "GB2312" || name == "GBK" || name == "CP936" || name == "GB_2312-80" || name == "EUC-CN" ||
         name == "X-GBK" || name == "WINDOWS-936") {
         return std::string("GB18030");
