@@ -41,8 +41,8 @@ std::vector<MusicCandidate> lookupCandidates(const XmlDocument& response) {
             } else if (name == "artist_pic") {
                 base.artistPictures.push_back(picture(child));
             } else if (name == "lrc") {
-                lyrics.push_back({text(child, "url"), text(child, "length"), text(child, "lang"),
-                                  text(child, "update"), text(child, "editor")});
+                lyrics.push_back({text(child, "url"), text(child, "length"), text(child, "lang"), text(child, "update"),
+                                  text(child, "editor")});
             }
         }
         if (lyrics.empty()) {

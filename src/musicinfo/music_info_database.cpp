@@ -49,12 +49,13 @@ std::optional<std::string> loadLyricText(std::string_view path, int time_begin) 
 bool loadTrackInfo(std::string_view path, int time_begin, MusicTrackInfo& info) {
     SqliteConnection db(musicInfoDatabasePath());
     MusicTrackInfo found;
-    db.run("SELECT abm_title, art_name, mus_title FROM album, artist, music, musicTrack WHERE mt_path=? AND "
-           "mt_start=? AND mt_musID=mus_ID AND mus_abmID=abm_ID AND mus_artID=art_ID",
-           {databaseForm(path), std::int64_t{time_begin}}, [&found](const SqlRow& row) {
-               found = {row[0].value_or(""), row[1].value_or(""), row[2].value_or("")};
-               return false;
-           });
+    db.run(
+        "SELECT abm_title, art_name, mus_title FROM album, artist, music, musicTrack WHERE mt_path=? AND "
+        "mt_start=? AND mt_musID=mus_ID AND mus_abmID=abm_ID AND mus_artID=art_ID",
+        {databaseForm(path), std::int64_t{time_begin}}, [&found](const SqlRow& row) {
+            found = {row[0].value_or(""), row[1].value_or(""), row[2].value_or("")};
+            return false;
+        });
     info = found;
     return !found.title.empty();
 }
@@ -71,12 +72,14 @@ bool loadPictureFiles(std::string_view path, int time_begin, std::vector<std::st
             return true;
         };
     };
-    db.run("SELECT pic_file FROM music, musicTrack, picture WHERE mt_path=? AND mt_start=? AND mt_musID=mus_ID AND "
-           "mus_abmID=pic_ownID AND pic_type='al'",
-           {form, std::int64_t{time_begin}}, collect(albumPictures));
-    db.run("SELECT pic_file FROM music, musicTrack, picture WHERE mt_path=? AND mt_start=? AND mt_musID=mus_ID AND "
-           "mus_artID=pic_ownID AND pic_type='ar'",
-           {form, std::int64_t{time_begin}}, collect(artistPictures));
+    db.run(
+        "SELECT pic_file FROM music, musicTrack, picture WHERE mt_path=? AND mt_start=? AND mt_musID=mus_ID AND "
+        "mus_abmID=pic_ownID AND pic_type='al'",
+        {form, std::int64_t{time_begin}}, collect(albumPictures));
+    db.run(
+        "SELECT pic_file FROM music, musicTrack, picture WHERE mt_path=? AND mt_start=? AND mt_musID=mus_ID AND "
+        "mus_artID=pic_ownID AND pic_type='ar'",
+        {form, std::int64_t{time_begin}}, collect(artistPictures));
     return !albumPictures.empty() || !artistPictures.empty();
 }
 

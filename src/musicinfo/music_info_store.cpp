@@ -47,8 +47,12 @@ std::string readFile(const std::string& path) {
 
 // A value for an INTEGER column, as the number written in the text; nothing
 // when the text is not a number (the statement is then not run, as a
-// statement with a malformed literal would fail).
+// statement with a malformed literal would fail). A value the service left
+// out is stored as NULL: a record without a rate is still a record.
 std::optional<SqlValue> number(const std::string& text) {
+    if (text.empty()) {
+        return SqlValue(nullptr);
+    }
     return sqlNumber(text);
 }
 
@@ -88,11 +92,11 @@ std::string storeLyric(const MusicCandidate& c) {
         if (!hash.empty()) {
             db.run("DELETE FROM lrc WHERE lrc_hash=?", {hash});
         }
-        if (runWithNumbers(db,
-                           "INSERT INTO lrc(lrc_musID, lrc_hash, lrc_length, lrc_editor, lrc_update, lrc_data) "
-                           "VALUES(?, ?, ?, ?, ?, ?)",
-                           {{N, &c.id}, {T, &hash}, {N, &c.lrc.length}, {T, &c.lrc.editor}, {T, &c.lrc.update},
-                            {T, &text}})) {
+        if (runWithNumbers(
+                db,
+                "INSERT INTO lrc(lrc_musID, lrc_hash, lrc_length, lrc_editor, lrc_update, lrc_data) "
+                "VALUES(?, ?, ?, ?, ?, ?)",
+                {{N, &c.id}, {T, &hash}, {N, &c.lrc.length}, {T, &c.lrc.editor}, {T, &c.lrc.update}, {T, &text}})) {
             id = std::to_string(db.lastInsertRowId());
         }
     }
@@ -135,11 +139,11 @@ bool storePicture(const MusicPicture& picture, bool album, const std::string& ow
             const std::string link = databaseForm(picture.link);
             const std::string desc = databaseForm(picture.desc);
             const std::string update = databaseForm(picture.update);
-            runWithNumbers(db,
-                           "INSERT INTO picture(pic_ownID, pic_type, pic_file, pic_link, pic_desc, pic_length, "
-                           "pic_update) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                           {{N, &owner}, {T, &type}, {T, &file}, {T, &link}, {T, &desc}, {N, &picture.length},
-                            {T, &update}});
+            runWithNumbers(
+                db,
+                "INSERT INTO picture(pic_ownID, pic_type, pic_file, pic_link, pic_desc, pic_length, "
+                "pic_update) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                {{N, &owner}, {T, &type}, {T, &file}, {T, &link}, {T, &desc}, {N, &picture.length}, {T, &update}});
             ok = true;
         }
     }
@@ -188,19 +192,17 @@ void storeMusicInfoNow(MusicCandidate c, const std::string& path, int time_begin
         }
     }
     runWithNumbers(db, "DELETE FROM album WHERE abm_ID=?", {{N, &c.al_id}});
-    runWithNumbers(db,
-                   "INSERT INTO album(abm_ID, abm_artID, abm_title, abm_lang, abm_rate) VALUES(?, ?, ?, ?, ?)",
+    runWithNumbers(db, "INSERT INTO album(abm_ID, abm_artID, abm_title, abm_lang, abm_rate) VALUES(?, ?, ?, ?, ?)",
                    {{N, &c.al_id}, {N, &c.ar_id}, {T, &c.album}, {T, &c.al_lang}, {N, &c.al_rate}});
     runWithNumbers(db, "DELETE FROM artist WHERE art_ID=?", {{N, &c.ar_id}});
-    runWithNumbers(db,
-                   "INSERT INTO artist(art_ID, art_name, art_kind, art_region, art_rate) VALUES(?, ?, ?, ?, ?)",
+    runWithNumbers(db, "INSERT INTO artist(art_ID, art_name, art_kind, art_region, art_rate) VALUES(?, ?, ?, ?, ?)",
                    {{N, &c.ar_id}, {T, &c.artist}, {T, &c.ar_kind}, {T, &c.ar_region}, {N, &c.ar_rate}});
     runWithNumbers(db, "DELETE FROM music WHERE mus_ID=?", {{N, &c.id}});
-    runWithNumbers(db,
-                   "INSERT INTO music(mus_ID, mus_abmID, mus_artID, mus_title, mus_lang, mus_genre, mus_rate) "
-                   "VALUES(?, ?, ?, ?, ?, ?, ?)",
-                   {{N, &c.id}, {N, &c.al_id}, {N, &c.ar_id}, {T, &c.title}, {T, &c.lang}, {T, &c.genre},
-                    {N, &c.rate}});
+    runWithNumbers(
+        db,
+        "INSERT INTO music(mus_ID, mus_abmID, mus_artID, mus_title, mus_lang, mus_genre, mus_rate) "
+        "VALUES(?, ?, ?, ?, ?, ?, ?)",
+        {{N, &c.id}, {N, &c.al_id}, {N, &c.ar_id}, {T, &c.title}, {T, &c.lang}, {T, &c.genre}, {N, &c.rate}});
     const std::string lyricId = storeLyric(c);
     const std::string form = databaseForm(path);
     const std::string start = std::to_string(time_begin);
@@ -244,6 +246,16 @@ std::string filterLyricBytes(std::string_view bytes) {
 }
 
 std::optional<std::string> pictureFileName(std::string_view url) {
+    // A URL that climbs with ".." names some other file than the one its
+    // last component suggests; such a URL is not taken.
+    const std::string_view path = url.substr(0, url.find_first_of("?#"));
+    for (std::size_t at = path.find(".."); at != std::string_view::npos; at = path.find("..", at + 1)) {
+        const bool segmentStart = at == 0 || path[at - 1] == '/' || path[at - 1] == '\\';
+        const bool segmentEnd = at + 2 == path.size() || path[at + 2] == '/' || path[at + 2] == '\\';
+        if (segmentStart && segmentEnd) {
+            return std::nullopt;
+        }
+    }
     const std::size_t slash = url.rfind('/');
     const std::string name(slash == std::string_view::npos ? url : url.substr(slash + 1));
     if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos ||

@@ -39,7 +39,8 @@ std::string lyricHash(std::string_view url);
 std::string filterLyricBytes(std::string_view bytes);
 // The name a picture is stored under: the URL's text after its last "/".
 // Nothing for a name that could leave the picture folder or name no file:
-// empty, ".", "..", or containing "\" or ":".
+// empty, ".", "..", or containing "\" or ":", and any URL whose path climbs
+// with a ".." segment.
 std::optional<std::string> pictureFileName(std::string_view url);
 
 // The next number for a temporary download name (0, 1, 2, ...), shared by

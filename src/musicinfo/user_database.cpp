@@ -10,8 +10,8 @@ namespace {
 std::string trackIdOn(SqliteConnection& db, const std::string& path, int time_begin) {
     std::string id;
     const auto select = [&] {
-        db.run("SELECT umt_ID FROM userMusicTrack WHERE umt_path=? AND umt_start=?",
-               {path, std::int64_t{time_begin}}, [&id](const SqlRow& row) {
+        db.run("SELECT umt_ID FROM userMusicTrack WHERE umt_path=? AND umt_start=?", {path, std::int64_t{time_begin}},
+               [&id](const SqlRow& row) {
                    id = row[0].value_or("");
                    return true;
                });
@@ -74,7 +74,8 @@ void createUserDatabase() {
     if (!db.isOpen()) {
         return;
     }
-    db.execute("CREATE TABLE IF NOT EXISTS userMusicTrack(umt_ID    INTEGER PRIMARY KEY,umt_start INTEGER,umt_path  TEXT);");
+    db.execute(
+        "CREATE TABLE IF NOT EXISTS userMusicTrack(umt_ID    INTEGER PRIMARY KEY,umt_start INTEGER,umt_path  TEXT);");
     db.execute("CREATE TABLE IF NOT EXISTS userMusicLrcOffset(umlo_umtID  INTEGER,umlo_offset INTEGER);");
     db.execute("CREATE TABLE IF NOT EXISTS userMusicRating(umr_umtID INTEGER,umr_rate  INTEGER);");
 }

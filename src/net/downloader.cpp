@@ -14,10 +14,10 @@ constexpr std::size_t kLastModifiedLimit = 4095;
 
 // What an attempt ended with, besides reaching the end of the body.
 enum class Verdict {
-    Body,           // the body was read to its end (or until it broke)
-    Retry,          // the server did not honour the resume: next attempt from nothing
-    Fail,           // end unsuccessfully (progress is told once more)
-    FailQuietly,    // end unsuccessfully without telling progress again
+    Body,         // the body was read to its end (or until it broke)
+    Retry,        // the server did not honour the resume: next attempt from nothing
+    Fail,         // end unsuccessfully (progress is told once more)
+    FailQuietly,  // end unsuccessfully without telling progress again
 };
 
 std::uint64_t fileSize(const std::string& path) {

@@ -148,10 +148,8 @@ TEST(Downloader, RefusedResumeStartsAgainFromNothing) {
          [&](const TestHttpRequest& r, int call) {
              return testFileReply(r, body, call == 1 ? "Wed, 02 Dec 2026 10:00:00 GMT" : kLastModified);
          }},
-        {"changed size",
-         [&](const TestHttpRequest& r, int call) {
-             return testFileReply(r, call == 1 ? body + "more" : body, kLastModified);
-         }},
+        {"changed size", [&](const TestHttpRequest& r,
+                             int call) { return testFileReply(r, call == 1 ? body + "more" : body, kLastModified); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,8 +258,7 @@ TEST(Downloader, CancelFromProgressStops) {
     TempFolder folder;
     Downloader downloader;
     int calls = 0;
-    downloader.init([&calls](std::int32_t, std::uint32_t done, std::uint32_t) { return ++calls < 3 || done == 0; },
-                    0);
+    downloader.init([&calls](std::int32_t, std::uint32_t done, std::uint32_t) { return ++calls < 3 || done == 0; }, 0);
     downloader.pauseMs = 0;
     EXPECT_FALSE(downloader.download(server.url("/file.bin"), folder.file("out")));
     EXPECT_EQ(downloader.attemptCount(), 1u);

@@ -25,8 +25,8 @@
 
 struct TestHttpRequest {
     std::string method;
-    std::string target;  // path and query as sent
-    std::string path;    // without the query
+    std::string target;                          // path and query as sent
+    std::string path;                            // without the query
     std::map<std::string, std::string> headers;  // names in lower case
 
     std::string header(const std::string& lowerName) const {
@@ -191,11 +191,16 @@ private:
 
     static const char* reason(int status) {
         switch (status) {
-        case 200: return "OK";
-        case 206: return "Partial Content";
-        case 404: return "Not Found";
-        case 416: return "Range Not Satisfiable";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 206:
+            return "Partial Content";
+        case 404:
+            return "Not Found";
+        case 416:
+            return "Range Not Satisfiable";
+        default:
+            return "Status";
         }
     }
 

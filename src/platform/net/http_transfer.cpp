@@ -124,8 +124,7 @@ std::optional<UrlParts> splitUrl(std::string_view text) {
     return parts;
 }
 
-HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& options,
-                            HttpTransferHandler& handler) {
+HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& options, HttpTransferHandler& handler) {
     initCurl();
     CURL* curl = curl_easy_init();
     if (curl == nullptr) {
@@ -167,9 +166,9 @@ HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& o
         outcome = HttpOutcome::Stopped;
     } else if (!transfer.headDelivered && (code == CURLE_OK || transfer.responseStarted())) {
         // An empty body, or a head followed by a broken connection.
-        outcome = !transfer.deliverHead()   ? HttpOutcome::Stopped
-                  : code == CURLE_OK        ? HttpOutcome::Complete
-                                            : HttpOutcome::BrokenBody;
+        outcome = !transfer.deliverHead() ? HttpOutcome::Stopped
+                  : code == CURLE_OK      ? HttpOutcome::Complete
+                                          : HttpOutcome::BrokenBody;
     } else if (!transfer.headDelivered) {
         outcome = HttpOutcome::NoResponse;
     } else {

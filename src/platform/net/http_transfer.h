@@ -62,5 +62,4 @@ enum class HttpOutcome {
 };
 
 // Runs a GET for `url` with the agent name "INTERNET-DOWNLOAD".
-HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& options,
-                            HttpTransferHandler& handler);
+HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& options, HttpTransferHandler& handler);
