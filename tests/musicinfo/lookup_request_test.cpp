@@ -183,15 +183,15 @@ TEST(ChooseCandidate, TheUserChoosesOtherwise) {
     int calls = 0;
     bool openDuringChoice = false;
     int answer = 2;
-    setCandidateChooser([&](const std::vector<MusicCandidate>& shown, const LookupQuery&, const std::string& path,
-                            int time_begin) {
-        ++calls;
-        openDuringChoice = selectionDialogOpen();
-        EXPECT_EQ(path, "/a.mp3");
-        EXPECT_EQ(time_begin, 500);
-        EXPECT_FALSE(shown.empty());
-        return answer;
-    });
+    setCandidateChooser(
+        [&](const std::vector<MusicCandidate>& shown, const LookupQuery&, const std::string& path, int time_begin) {
+            ++calls;
+            openDuringChoice = selectionDialogOpen();
+            EXPECT_EQ(path, "/a.mp3");
+            EXPECT_EQ(time_begin, 500);
+            EXPECT_FALSE(shown.empty());
+            return answer;
+        });
     EXPECT_EQ(chooseCandidate(candidates, {}, false, "/a.mp3", 500), 2);
     EXPECT_TRUE(openDuringChoice);
     EXPECT_FALSE(selectionDialogOpen());
@@ -214,8 +214,7 @@ TEST(LookupProbes, UrlAndCandidates) {
     EXPECT_NE(probeLookupUrl({"lookup-url", "t", {"a", "b", "--mac", "xyz"}}).error, "");
 
     const std::string response = sourcePath("tests/musicinfo/fixtures/response_two_music.xml");
-    ProbeResult candidates =
-        probeCandidates({"candidates", response, {"Hello World Live", "O'Brien", "Live at Home"}});
+    ProbeResult candidates = probeCandidates({"candidates", response, {"Hello World Live", "O'Brien", "Live at Home"}});
     ASSERT_EQ(candidates.error, "");
     ASSERT_EQ(candidates.json["candidates"].size(), 3u);
     EXPECT_EQ(candidates.json["candidates"][1]["lrc_length"], "300");
