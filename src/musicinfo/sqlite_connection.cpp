@@ -73,14 +73,20 @@ bool SqliteConnection::runPrepared(std::string_view sql, const std::vector<SqlVa
     bool bound = true;
     for (const SqlValue& value : values) {
         int rc = SQLITE_OK;
-        if (const auto* i = std::get_if<std::int64_t>(&value)) {
-            rc = sqlite3_bind_int64(statement, index, *i);
-        } else if (const auto* d = std::get_if<double>(&value)) {
-            rc = sqlite3_bind_double(statement, index, *d);
-        } else if (const auto* s = std::get_if<std::string>(&value)) {
-            rc = sqlite3_bind_text(statement, index, s->data(), static_cast<int>(s->size()), SQLITE_TRANSIENT);
-        } else {
+        switch (value.kind) {
+        case SqlValue::Kind::Integer:
+            rc = sqlite3_bind_int64(statement, index, value.integer);
+            break;
+        case SqlValue::Kind::Real:
+            rc = sqlite3_bind_double(statement, index, value.real);
+            break;
+        case SqlValue::Kind::Text:
+            rc = sqlite3_bind_text(statement, index, value.text.data(), static_cast<int>(value.text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        case SqlValue::Kind::Null:
             rc = sqlite3_bind_null(statement, index);
+            break;
         }
         bound = bound && rc == SQLITE_OK;
         ++index;

@@ -5,14 +5,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
 
 // A value bound to a statement parameter. Values never become part of the
 // statement text, so quotes or other SQL in them are only data.
-using SqlValue = std::variant<std::nullptr_t, std::int64_t, double, std::string>;
+struct SqlValue {
+    enum class Kind { Null, Integer, Real, Text };
+
+    SqlValue() = default;
+    SqlValue(std::nullptr_t) {}
+    SqlValue(std::int64_t value) : kind(Kind::Integer), integer(value) {}
+    SqlValue(double value) : kind(Kind::Real), real(value) {}
+    SqlValue(std::string value) : kind(Kind::Text), text(std::move(value)) {}
+
+    Kind kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;
+};
 
 // One result row: each column as the text SQLite gives for it, or nothing
 // for NULL. Text columns come back byte for byte.
