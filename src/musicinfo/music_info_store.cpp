@@ -88,17 +88,19 @@ std::string storeLyric(const MusicCandidate& c) {
         const std::string hash = lyricHash(c.lrc.url);
         const std::string text = filterLyricBytes(readFile(temporary));
         SqliteConnection db(musicInfoDatabasePath());
-        // Lyrics without a hash are not one lyric: keep the other tracks' rows.
-        if (!hash.empty()) {
-            db.run("DELETE FROM lrc WHERE lrc_hash=?", {hash});
-        }
-        if (runWithNumbers(
-                db,
-                "INSERT INTO lrc(lrc_musID, lrc_hash, lrc_length, lrc_editor, lrc_update, lrc_data) "
-                "VALUES(?, ?, ?, ?, ?, ?)",
-                {{N, &c.id}, {T, &hash}, {N, &c.lrc.length}, {T, &c.lrc.editor}, {T, &c.lrc.update}, {T, &text}})) {
-            id = std::to_string(db.lastInsertRowId());
-        }
+        db.transaction([&] {
+            // Lyrics without a hash are not one lyric: keep the other tracks' rows.
+            if (!hash.empty()) {
+                db.run("DELETE FROM lrc WHERE lrc_hash=?", {hash});
+            }
+            if (runWithNumbers(
+                    db,
+                    "INSERT INTO lrc(lrc_musID, lrc_hash, lrc_length, lrc_editor, lrc_update, lrc_data) "
+                    "VALUES(?, ?, ?, ?, ?, ?)",
+                    {{N, &c.id}, {T, &hash}, {N, &c.lrc.length}, {T, &c.lrc.editor}, {T, &c.lrc.update}, {T, &text}})) {
+                id = std::to_string(db.lastInsertRowId());
+            }
+        });
     }
     removeDownloadFiles(temporary);
     return id;
@@ -135,15 +137,17 @@ bool storePicture(const MusicPicture& picture, bool album, const std::string& ow
         if (!error) {
             SqliteConnection db(musicInfoDatabasePath());
             const std::string type = album ? "al" : "ar";
-            db.run("DELETE FROM picture WHERE pic_type=? AND pic_file=?", {type, file});
             const std::string link = databaseForm(picture.link);
             const std::string desc = databaseForm(picture.desc);
             const std::string update = databaseForm(picture.update);
-            runWithNumbers(
-                db,
-                "INSERT INTO picture(pic_ownID, pic_type, pic_file, pic_link, pic_desc, pic_length, "
-                "pic_update) VALUES(?, ?, ?, ?, ?, ?, ?)",
-                {{N, &owner}, {T, &type}, {T, &file}, {T, &link}, {T, &desc}, {N, &picture.length}, {T, &update}});
+            db.transaction([&] {
+                db.run("DELETE FROM picture WHERE pic_type=? AND pic_file=?", {type, file});
+                runWithNumbers(
+                    db,
+                    "INSERT INTO picture(pic_ownID, pic_type, pic_file, pic_link, pic_desc, pic_length, "
+                    "pic_update) VALUES(?, ?, ?, ?, ?, ?, ?)",
+                    {{N, &owner}, {T, &type}, {T, &file}, {T, &link}, {T, &desc}, {N, &picture.length}, {T, &update}});
+            });
             ok = true;
         }
     }
@@ -206,9 +210,11 @@ void storeMusicInfoNow(MusicCandidate c, const std::string& path, int time_begin
     const std::string lyricId = storeLyric(c);
     const std::string form = databaseForm(path);
     const std::string start = std::to_string(time_begin);
-    runWithNumbers(db, "DELETE FROM musicTrack WHERE mt_path=? AND mt_start=?", {{T, &form}, {N, &start}});
-    runWithNumbers(db, "INSERT INTO musicTrack(mt_lrcID, mt_musID, mt_start, mt_path) VALUES(?, ?, ?, ?)",
-                   {{N, &lyricId}, {N, &c.id}, {N, &start}, {T, &form}});
+    db.transaction([&] {
+        runWithNumbers(db, "DELETE FROM musicTrack WHERE mt_path=? AND mt_start=?", {{T, &form}, {N, &start}});
+        runWithNumbers(db, "INSERT INTO musicTrack(mt_lrcID, mt_musID, mt_start, mt_path) VALUES(?, ?, ?, ?)",
+                       {{N, &lyricId}, {N, &c.id}, {N, &start}, {T, &form}});
+    });
 
     if (lyricId != "0") {
         trackSignals().set(TrackSignals::lyricsReady, path, time_begin);

@@ -120,6 +120,23 @@ bool SqliteConnection::runPrepared(std::string_view sql, const std::vector<SqlVa
     return rc == SQLITE_DONE;
 }
 
+bool SqliteConnection::transaction(const std::function<void()>& body) {
+    if (m_db == nullptr) {
+        return false;
+    }
+    if (!sqlite3_get_autocommit(m_db) || !execute("BEGIN IMMEDIATE")) {
+        // Still every statement runs, each on its own.
+        body();
+        return false;
+    }
+    body();
+    if (!execute("COMMIT")) {
+        execute("ROLLBACK");
+        return false;
+    }
+    return true;
+}
+
 std::int64_t SqliteConnection::lastInsertRowId() const {
     return m_db != nullptr ? sqlite3_last_insert_rowid(m_db) : 0;
 }

@@ -55,6 +55,11 @@ public:
     bool run(std::string_view sql, const std::vector<SqlValue>& values,
              const std::function<bool(const SqlRow&)>& onRow = {});
 
+    // Runs `body` as one immediate transaction, so that a delete and the
+    // insert that replaces the row are never interleaved with another
+    // connection's pair. A statement failing inside does not undo the others.
+    bool transaction(const std::function<void()>& body);
+
     std::int64_t lastInsertRowId() const;
 
 private:
