@@ -88,8 +88,14 @@ int chooseCandidate(const std::vector<MusicCandidate>& candidates, const LookupQ
     if (!g_chooser || g_dialogOpen) {
         return -1;
     }
-    g_dialogOpen = true;
-    const int choice = g_chooser(candidates, query, path, time_begin);
-    g_dialogOpen = false;
+    struct OpenWhileChoosing {
+        OpenWhileChoosing() { g_dialogOpen = true; }
+        ~OpenWhileChoosing() { g_dialogOpen = false; }
+    };
+    int choice = -1;
+    {
+        const OpenWhileChoosing open;
+        choice = g_chooser(candidates, query, path, time_begin);
+    }
     return choice >= 0 && static_cast<std::size_t>(choice) < candidates.size() ? choice : -1;
 }

@@ -17,8 +17,10 @@
 
 namespace {
 
+// Never destroyed: a download thread still running at exit must not find
+// its queue gone.
 std::mutex g_queueLock;
-std::vector<LookupRequest> g_queue;
+std::vector<LookupRequest>& g_queue = *new std::vector<LookupRequest>;
 bool g_active = false;
 LookupDownloads g_downloads;
 
@@ -159,6 +161,10 @@ void lookupTick() {
         clearRecord(g_queue[i]);
     }
 
+    joinFinishedDownload();
+    if (g_download.thread.joinable()) {
+        return;  // a thread that has not ended yet: at most one download at a time
+    }
     std::size_t next = 0;
     LookupRequest request;
     LookupDownloads downloads;
@@ -184,7 +190,6 @@ void lookupTick() {
     const std::string host = settings().musicInfoHost;
     trackSignals().clear(TrackSignals::lyricsReady);
     trackSignals().clear(TrackSignals::infoReady);
-    joinFinishedDownload();
     g_downloadRunning = true;
     g_download.thread = std::thread(runDownload, next, std::move(request), host, downloads);
 }

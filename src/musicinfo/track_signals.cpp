@@ -28,6 +28,8 @@ bool TrackSignals::readyForCurrent(Slot slot) const {
 }
 
 TrackSignals& trackSignals() {
-    static TrackSignals signals;
-    return signals;
+    // Never destroyed: store threads may still raise a slot while the
+    // program exits.
+    static TrackSignals* const signals = new TrackSignals;
+    return *signals;
 }
