@@ -144,21 +144,22 @@ TEST(LookupResponse, OneCandidatePerLyricInDocumentOrder) {
 }
 
 TEST(LookupResponse, UnreadableOrForeignDocumentsGiveNothing) {
-    const char* const documents[] = {
-        "",
-        "<lumisto><music title='x'>",
-        "<other><music title='x'/></other>",
-        "<lumisto><track title='x'/></lumisto>",
-        "<!DOCTYPE lumisto [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><lumisto><music title='&e;'/></lumisto>",
+    const std::pair<const char*, std::size_t> documents[] = {
+        {"", 0},
+        {"<lumisto><music title='x'>", 0},
+        {"<other><music title='x'/></other>", 0},
+        {"<lumisto><track title='x'/></lumisto>", 0},
+        // A document that refers to an external entity is not taken.
+        {"<!DOCTYPE lumisto [<!ENTITY e SYSTEM 'file:///etc/passwd'>]><lumisto><music title='&e;'/></lumisto>", 0},
     };
-    for (const char* text : documents) {
+    for (const auto& [text, expected] : documents) {
         XmlDocument document;
         const std::vector<MusicCandidate> candidates =
             document.loadFromMemory(text) ? lookupCandidates(document) : std::vector<MusicCandidate>{};
+        ASSERT_EQ(candidates.size(), expected) << text;
         for (const MusicCandidate& c : candidates) {
             EXPECT_EQ(c.title.find("root:"), std::string::npos);
         }
-        EXPECT_LE(candidates.size(), 1u) << text;
     }
     EXPECT_TRUE(loadLookupCandidates("/no/such/response.xml").empty());
 }
