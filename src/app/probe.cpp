@@ -10,6 +10,8 @@ const std::vector<ProbeKind>& probeKinds() {
     static const std::vector<ProbeKind> kinds = {
         {"text", "FILE", probeText},
         {"xml", "FILE PATH", probeXml},
+        {"lookup-url", "TITLE ARTIST ALBUM [--mac HEX12]", probeLookupUrl},
+        {"candidates", "RESPONSE.xml TITLE ARTIST ALBUM", probeCandidates},
     };
     return kinds;
 }

@@ -19,6 +19,17 @@ out=$("$lumisto" probe xml "$work/t.xml" ttp/a)
 [ "$(echo "$out" | tr -d ' \n')" = '{"nodes":[{"attributes":[["x","1"],["y","中"]],"name":"a"},{"attributes":[["z",""]],"name":"a"}]}' ] \
     || fail "probe xml: $out"
 
+out=$("$lumisto" probe lookup-url "Hello, World!" "" "" --mac 000000000000)
+[ "$(echo "$out" | tr -d ' \n')" = '{"url":"http://HOST/api/?ti=%48%65%6c%6c%6f%20%57%6f%72%6c%64&ar=&al=&mac=000000000000&key=81118a8d03cd5faeeaf8182956107760&ver=1.0&lan=zh-cn&log="}' ] \
+    || fail "probe lookup-url: $out"
+out=$("$lumisto" probe lookup-url a b c --set music_info_host=lyrics.example)
+echo "$out" | grep -q '"http://lyrics.example/api/?ti=%61&ar=%62&al=%63&mac=[0-9a-f]\{12\}&key=[0-9a-f]\{32\}&ver=1.0&lan=zh-cn&log="' \
+    || fail "probe lookup-url host: $out"
+
+out=$("$lumisto" probe candidates "$2/tests/musicinfo/fixtures/response_gbk.xml" "月亮代表我的心" "邓丽君" "经典老歌")
+echo "$out" | grep -q '"automatic": 0' || fail "probe candidates: $out"
+[ "$(echo "$out" | grep -c '"lrc_url"')" -eq 2 ] || fail "probe candidates count: $out"
+
 set +e
 "$lumisto" probe text "$work/missing.txt" > "$work/stdout" 2> "$work/stderr"; status=$?
 set -e

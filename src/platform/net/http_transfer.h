@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// One GET transfer over the platform's internet library (libcurl). The caller
+// sees the response head once, then the body in blocks of at most 4096 bytes,
+// and can stop the transfer at either point. Only http, https and ftp are
+// spoken, also when a server redirects. No proxy is used (direct access) and
+// no cache: every transfer asks the server itself. A transfer belongs to the
+// thread that runs it; separate transfers share nothing.
+
+// A URL split into its parts; the scheme is lower case.
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+    int port = 0;
+    std::string path;   // "/" when the URL has none
+    std::string extra;  // "?query" (with its "?"), or empty
+};
+
+// Splits an absolute URL ("scheme://host[:port]/path?query"). Nothing when
+// the text is not such a URL, for example when it has no scheme.
+std::optional<UrlParts> splitUrl(std::string_view url);
+
+// What the server said before the body.
+struct HttpHead {
+    bool statusKnown = false;  // false for schemes without a status (ftp)
+    long status = 0;
+    std::optional<std::string> lastModified;  // the header's value as sent
+    std::optional<std::uint64_t> contentLength;
+};
+
+struct HttpTransferOptions {
+    std::vector<std::string> headers;  // extra request header lines without CRLF
+    // How long to wait for the connection, and how long a transfer may move
+    // no data at all before it is given up (a server that accepts and never
+    // answers must not hold a thread for ever).
+    long connectTimeoutMs = 15000;
+    long stallTimeoutSeconds = 30;
+};
+
+class HttpTransferHandler {
+public:
+    virtual ~HttpTransferHandler() = default;
+    // Called once, before any body block (or at the end for an empty body).
+    // False stops the transfer.
+    virtual bool onHead(const HttpHead& head) = 0;
+    // A block of the body. False stops the transfer.
+    virtual bool onBody(const char* data, std::size_t size) = 0;
+};
+
+enum class HttpOutcome {
+    NoResponse,  // nothing came back (no connection, no head): onHead was not called
+    Complete,    // the body ended as the library saw it
+    Stopped,     // a handler returned false
+    BrokenBody,  // the head arrived, then the transfer failed part-way
+};
+
+// Runs a GET for `url` with the agent name "INTERNET-DOWNLOAD".
+HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& options, HttpTransferHandler& handler);

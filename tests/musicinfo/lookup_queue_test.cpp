@@ -1,0 +1,186 @@
+#include "musicinfo/lookup_queue.h"
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "lookup_service.h"
+#include "musicinfo/candidate_choice.h"
+#include "musicinfo/lookup_url.h"
+#include "musicinfo/music_info_store.h"
+#include "musicinfo/track_signals.h"
+#include "musicinfo_fixture.h"
+
+namespace {
+
+class LookupQueue : public MusicInfoTest {
+protected:
+    void SetUp() override {
+        MusicInfoTest::SetUp();
+        resetLookupQueue();
+        settings().musicInfoHost = m_service.host();
+        settings().autoSelectDownloadMusicInfo = true;
+        setLookupActive(true);
+        setLookupDownloads({1000, 1});
+        setMusicStoreDownloads({3, 10, 1000, 1});
+        setCandidateChooser({});
+        for (int slot = 0; slot < TrackSignals::slotCount; ++slot) {
+            trackSignals().clear(static_cast<TrackSignals::Slot>(slot));
+        }
+    }
+    void TearDown() override {
+        waitForMusicInfoStores();
+        resetLookupQueue();
+        setCandidateChooser({});
+    }
+
+    // One request's way through the queue: start the download, let it end,
+    // take the result in, let the store finish.
+    static void runLookup() {
+        lookupTick();
+        waitForLookupDownload();
+        lookupTick();
+        waitForMusicInfoStores();
+    }
+
+    std::int64_t rows(const std::string& table) const { return count(musicInfoDatabasePath(), table); }
+    std::size_t apiRequests() { return m_service.server().requestCount("/api/"); }
+
+    LookupService m_service;
+};
+
+}  // namespace
+
+TEST_F(LookupQueue, FullLookupAgainstTheService) {
+    const std::string path = "/Music/Hello.mp3";
+    trackSignals().set(TrackSignals::current, path, -1);
+    requestLookup(path, -1, "First Light", "O'Brien", "Hello World");
+    lookupTick();
+    ASSERT_EQ(lookupQueue().size(), 1u);
+    EXPECT_TRUE(lookupQueue()[0].inProgress);
+    waitForLookupDownload();
+    const std::string result = lookupQueue()[0].resultFile;
+    EXPECT_EQ(result, tempFolder() + "~MUSINFO.000.TMP");
+    EXPECT_TRUE(std::filesystem::exists(result));
+    lookupTick();
+    waitForMusicInfoStores();
+
+    const auto requests = m_service.server().requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ("http://" + m_service.host() + requests[0].target,
+              buildLookupUrl(m_service.host(), "Hello World", "O'Brien", "First Light", lookupMacAddress()));
+    EXPECT_EQ(requests[0].header("user-agent"), "INTERNET-DOWNLOAD");
+
+    for (const char* table : {"album", "artist", "music", "lrc", "musicTrack"}) {
+        EXPECT_EQ(rows(table), 1) << table;
+    }
+    // Equal scores: the larger lyric wins.
+    EXPECT_EQ(queryText(musicInfoDatabasePath(), "SELECT lrc_hash FROM lrc"), "def456");
+    EXPECT_EQ(rows("picture"), 2);
+    EXPECT_TRUE(std::filesystem::exists(albumPictureFolder() + "cover.jpg"));
+    EXPECT_TRUE(std::filesystem::exists(artistPictureFolder() + "obrien.jpg"));
+    EXPECT_TRUE(trackSignals().equals(TrackSignals::lyricsReady, path, -1));
+    EXPECT_TRUE(trackSignals().equals(TrackSignals::infoReady, path, -1));
+    EXPECT_TRUE(lookupBusy());  // the news for the current track is not taken in yet
+    trackSignals().clear(TrackSignals::lyricsReady);
+    trackSignals().clear(TrackSignals::infoReady);
+    EXPECT_FALSE(lookupBusy());
+
+    EXPECT_TRUE(lookupQueue()[0].path.empty());
+    EXPECT_FALSE(std::filesystem::exists(result));
+    EXPECT_TRUE(std::filesystem::is_empty(tempFolder()));
+    lookupTick();
+    EXPECT_EQ(apiRequests(), 1u);
+}
+
+TEST_F(LookupQueue, WhatIsQueued) {
+    requestLookup("/album.flac", 0, "A", "B", "One");
+    requestLookup("/album.flac", 20540, "A", "B", "Two");  // same file, another CUE track
+    requestLookup("", -1, "A", "B", "C");
+    EXPECT_EQ(lookupQueue().size(), 1u);
+    setLookupActive(false);
+    requestLookup("/other.mp3", -1, "A", "B", "C");
+    setLookupActive(true);
+    settings().musicInfoHost.clear();
+    requestLookup("/other.mp3", -1, "A", "B", "C");
+    EXPECT_EQ(lookupQueue().size(), 1u);
+    settings().musicInfoHost = m_service.host();
+    requestLookup("/other.mp3", -1, "A", "B", "C");
+    ASSERT_EQ(lookupQueue().size(), 2u);
+    EXPECT_EQ(lookupQueue()[1].title, "C");
+    EXPECT_FALSE(lookupQueue()[1].inProgress);
+}
+
+TEST_F(LookupQueue, ManualRequestGoesToTheUserOnce) {
+    int calls = 0;
+    setCandidateChooser([&](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
+                            const std::string& path, int time_begin) {
+        ++calls;
+        EXPECT_EQ(candidates.size(), 3u);
+        EXPECT_EQ(query.title, "Hello World");
+        EXPECT_EQ(path, "/a.mp3");
+        EXPECT_EQ(time_begin, 700);
+        // The dialog's own loop keeps ticking; the queue waits meanwhile.
+        lookupTick();
+        EXPECT_FALSE(lookupQueue()[0].resultFile.empty());
+        return 2;
+    });
+    requestLookupForPlaying("/a.mp3", 700, "First Light", "O'Brien", "Hello World");
+    EXPECT_TRUE(trackSignals().isCurrent("/a.mp3", 700));
+    runLookup();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(trackSignals().isEmpty(TrackSignals::manualRequest));
+    EXPECT_EQ(queryText(musicInfoDatabasePath(), "SELECT mus_ID FROM music"), "102");
+
+    requestLookup("/a.mp3", 700, "First Light", "O'Brien", "Hello World");
+    runLookup();
+    EXPECT_EQ(calls, 1);  // automatic again
+    EXPECT_EQ(queryText(musicInfoDatabasePath(), "SELECT mt_musID FROM musicTrack"), "101");
+}
+
+TEST_F(LookupQueue, NoChoiceStoresNothing) {
+    settings().autoSelectDownloadMusicInfo = false;  // and no dialog to ask
+    requestLookup("/a.mp3", -1, "", "", "Hello World");
+    runLookup();
+    EXPECT_EQ(rows("musicTrack"), 0);
+    EXPECT_TRUE(lookupQueue()[0].path.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(tempFolder()));
+}
+
+TEST_F(LookupQueue, FailedDownloadClearsTheRequest) {
+    m_service.server().route("/api/", [](const TestHttpRequest&) {
+        TestHttpReply reply;
+        reply.body = "<lumisto><music title='cut'";
+        reply.cutAfter = 10;
+        return reply;
+    });
+    requestLookup("/a.mp3", -1, "", "", "Hello");
+    runLookup();
+    EXPECT_EQ(apiRequests(), 1u);  // one attempt only
+    EXPECT_TRUE(lookupQueue()[0].path.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(tempFolder()));  // no partial response or side file
+    EXPECT_EQ(rows("musicTrack"), 0);
+}
+
+TEST_F(LookupQueue, OneDownloadAtATime) {
+    m_service.server().route("/api/", [](const TestHttpRequest&) {
+        TestHttpReply reply;
+        reply.hang = true;
+        return reply;
+    });
+    requestLookup("/one.mp3", -1, "", "", "One");
+    requestLookup("/two.mp3", -1, "", "", "Two");
+    lookupTick();
+    lookupTick();
+    EXPECT_TRUE(lookupBusy());
+    EXPECT_TRUE(lookupQueue()[0].inProgress);
+    EXPECT_FALSE(lookupQueue()[1].inProgress);
+    waitForLookupDownload();  // the silent server is given up after the stall time-out
+    EXPECT_FALSE(lookupBusy());
+    EXPECT_TRUE(lookupQueue()[0].path.empty());
+    lookupTick();
+    EXPECT_TRUE(lookupQueue()[1].inProgress);
+    waitForLookupDownload();
+    EXPECT_EQ(apiRequests(), 2u);
+}
