@@ -41,3 +41,5 @@ int runProbe(const std::vector<std::string>& args);
 // The kinds themselves, one file each.
 ProbeResult probeText(const ProbeRequest& request);
 ProbeResult probeXml(const ProbeRequest& request);
+ProbeResult probeTags(const ProbeRequest& request);
+ProbeResult probeLrc(const ProbeRequest& request);
