@@ -81,7 +81,8 @@ std::optional<fs::path> wineDrive(const std::string& settingsFolder, char letter
     for (fs::path folder = fs::absolute(settingsFolder, error); !error && !folder.empty();
          folder = folder.parent_path()) {
         const fs::path candidate = folder / "dosdevices" / device;
-        if (fs::is_directory(candidate, error)) {
+        std::error_code missing;
+        if (fs::is_directory(candidate, missing)) {
             return candidate;
         }
         if (folder == folder.parent_path()) {
