@@ -19,6 +19,15 @@ out=$("$lumisto" probe xml "$work/t.xml" ttp/a)
 [ "$(echo "$out" | tr -d ' \n')" = '{"nodes":[{"attributes":[["x","1"],["y","中"]],"name":"a"},{"attributes":[["z",""]],"name":"a"}]}' ] \
     || fail "probe xml: $out"
 
+out=$("$lumisto" probe tags "$2/tests/fixtures/tags/v23_latin1.mp3")
+echo "$out" | tr -d ' \n' | grep -q '"album":"FixtureSongs","artist":"TheTesters","media_type":1,"pictures":\[{"description":"Front","mime_type":"image/jpeg","picture_type":3,' \
+    || fail "probe tags: $out"
+
+printf '[ti:T]\n[00:02.50]b\n[00:01]a\n[offset:-5]\n' > "$work/a.lrc"
+out=$("$lumisto" probe lrc "$work/a.lrc")
+[ "$(echo "$out" | tr -d ' \n')" = '{"album":"","artist":"","editor":"","entries":[{"line":1,"text":"a","time":1000},{"line":0,"text":"b","time":2500}],"lines":["b","a"],"offset":-5,"title":"T"}' ] \
+    || fail "probe lrc: $out"
+
 set +e
 "$lumisto" probe text "$work/missing.txt" > "$work/stdout" 2> "$work/stderr"; status=$?
 set -e
