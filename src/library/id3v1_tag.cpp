@@ -23,8 +23,8 @@ std::string field(const std::uint8_t* bytes) {
 }  // namespace
 
 void readId3v1Tag(FileReader& reader, TagInfo& tags) {
-    if (reader.size() < static_cast<std::int64_t>(kTagSize) ||
-        !reader.seek(-static_cast<std::int64_t>(kTagSize), SeekOrigin::End)) {
+    // A file shorter than the tag refuses the seek.
+    if (!reader.seek(-static_cast<std::int64_t>(kTagSize), SeekOrigin::End)) {
         return;
     }
     std::uint8_t tag[kTagSize];

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "io/file_reader.h"
+#include "library/tag_block_reader.h"
 #include "io/unicode.h"
 #include "platform/ansi_codec.h"
 
@@ -28,7 +29,7 @@ std::string latin1ToUtf8(std::string_view bytes) {
 }
 
 // Reads a text frame whose identifier was just read. False on a short read.
-bool readTextFrame(FileReader& reader, std::optional<std::string>& field) {
+bool readTextFrame(TagBlockReader& reader, std::optional<std::string>& field) {
     std::uint32_t size = 0;
     std::uint8_t flags[2];
     if (!reader.readU32BE(size) || reader.read(flags, 2) != 2) {
@@ -46,7 +47,7 @@ bool readTextFrame(FileReader& reader, std::optional<std::string>& field) {
     }
     const std::uint32_t textSize = size - 1;
     if (textSize >= kMaxTextBytes) {
-        return reader.seek(textSize, SeekOrigin::Current);
+        return reader.skip(textSize);
     }
     std::uint8_t text[kMaxTextBytes];
     if (reader.read(text, textSize) != textSize) {
@@ -58,7 +59,7 @@ bool readTextFrame(FileReader& reader, std::optional<std::string>& field) {
 
 // Reads an "APIC" frame whose identifier was just read and continues at its
 // end. False on a short read of the frame header.
-bool readPictureFrame(FileReader& reader, TagInfo& tags) {
+bool readPictureFrame(TagBlockReader& reader, TagInfo& tags) {
     std::uint32_t size = 0;
     std::uint8_t flags[2];
     if (!reader.readU32BE(size) || reader.read(flags, 2) != 2) {
@@ -66,7 +67,7 @@ bool readPictureFrame(FileReader& reader, TagInfo& tags) {
     }
     const std::int64_t bodyStart = reader.tell();
     const std::int64_t frameEnd = bodyStart + size;
-    const auto atFrameEnd = [&] { return reader.seek(frameEnd, SeekOrigin::Start); };
+    const auto atFrameEnd = [&] { return reader.seekTo(frameEnd); };
 
     std::uint8_t encoding = 0;
     if (reader.read(&encoding, 1) != 1) {
@@ -85,7 +86,7 @@ bool readPictureFrame(FileReader& reader, TagInfo& tags) {
     const std::int64_t descriptionStart = reader.tell();
     const bool hasMark =
         reader.read(mark, 2) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
-    if (!reader.seek(descriptionStart, SeekOrigin::Start)) {
+    if (!reader.seekTo(descriptionStart)) {
         return false;
     }
     if (hasMark) {
@@ -114,12 +115,12 @@ bool readPictureFrame(FileReader& reader, TagInfo& tags) {
     return atFrameEnd();
 }
 
-bool skipFrame(FileReader& reader) {
+bool skipFrame(TagBlockReader& reader) {
     std::uint32_t size = 0;
     if (!reader.readU32BE(size)) {
         return false;
     }
-    return reader.seek(static_cast<std::int64_t>(size) + 2, SeekOrigin::Current);
+    return reader.skip(static_cast<std::int64_t>(size) + 2);
 }
 
 }  // namespace
@@ -147,10 +148,8 @@ std::string id3TextFrameValue(std::uint8_t encoding, const std::uint8_t* bytes, 
     return utf16ToUtf8(units);
 }
 
-void readId3v2Tag(FileReader& reader, TagInfo& tags, bool wantPictures) {
-    if (!reader.seek(0, SeekOrigin::Start)) {
-        return;
-    }
+void readId3v2Tag(FileReader& file, TagInfo& tags, bool wantPictures) {
+    TagBlockReader reader(file);
     std::uint8_t header[kHeaderSize];
     if (reader.read(header, kHeaderSize) != kHeaderSize || std::memcmp(header, "ID3\x03\x00", 5) != 0) {
         return;
@@ -159,7 +158,7 @@ void readId3v2Tag(FileReader& reader, TagInfo& tags, bool wantPictures) {
     const std::int64_t tagEnd = static_cast<std::int64_t>(synchsafe(header + 6)) + kHeaderSize;
     if ((flags & 0x40) != 0) {
         std::uint8_t extended[4];
-        if (reader.read(extended, 4) != 4 || !reader.seek(synchsafe(extended), SeekOrigin::Current)) {
+        if (reader.read(extended, 4) != 4 || !reader.skip(synchsafe(extended))) {
             return;
         }
     }
