@@ -139,9 +139,22 @@ TEST_F(TagReaders, Id3Table) {
          id3v2(textFrame("TIT2", "Kept") + textFrame("TPE1", "Lost")).substr(0, 10 + 15 + 12),
          {"Kept", "<none>", "<none>"}},
         {"not a tag", std::string("ID3") + kAudio, {"<none>", "<none>", "<none>"}},
+        {"frame headers across a 4096-byte boundary",
+         id3v2(textFrame("TXXX", std::string(4080, 'x')) + textFrame("TIT2", "Across") +
+               textFrame("TXXX", std::string(9000, 'y')) + textFrame("TPE1", "Far")) +
+             kAudio,
+         {"Across", "Far", "<none>"}},
+        {"a tag larger than the file",
+         id3v2(textFrame("TIT2", "T"), 3, 0, 20000).substr(0, 200),
+         {"T", "<none>", "<none>"}},
     };
+    // The same files from memory and from disk (where seeks may pass the end).
+    TempFolder folder;
     for (const Case& c : cases) {
         EXPECT_EQ(fieldsOf(readMemory("case.mp3", c.file)), c.expected) << c.name;
+        const std::string path = folder.file("case.mp3");
+        writeBytes(path, c.file);
+        EXPECT_EQ(fieldsOf(readFileTags(path, kMediaTypeMp3, nullptr)), c.expected) << c.name << " (disk)";
     }
 }
 
@@ -154,7 +167,8 @@ TEST_F(TagReaders, Id3TagsAreReadOnlyFromMp3Files) {
 }
 
 TEST_F(TagReaders, Id3Pictures) {
-    const std::string image = "\xFF\xD8\xFF\xE0 not really a JPEG \xFF\xD9";
+    // Larger than the reader's 4096-byte block.
+    const std::string image = "\xFF\xD8\xFF\xE0" + std::string(9000, 'j') + "\xFF\xD9";
     // Encoding 1, MIME, picture type 3, UTF-16 description with mark and zero.
     const std::string utf16Picture = std::string(
                                          "\x01image/jpeg\0\x03\xFF\xFE"
@@ -178,6 +192,15 @@ TEST_F(TagReaders, Id3Pictures) {
     EXPECT_EQ(sink.pictures[1].picture_type, 4);
     EXPECT_EQ(sink.pictures[1].description, "中");
     EXPECT_EQ(std::string(sink.pictures[1].data.begin(), sink.pictures[1].data.end()), "PNGDATA");
+
+    // The same from disk.
+    TempFolder folder;
+    writeBytes(folder.file("pic.mp3"), file);
+    PictureCollector fromDisk;
+    readFileTags(folder.file("pic.mp3"), kMediaTypeMp3, &fromDisk);
+    ASSERT_EQ(fromDisk.pictures.size(), 2u);
+    EXPECT_EQ(fromDisk.pictures[0].data, sink.pictures[0].data);
+    EXPECT_EQ(fromDisk.pictures[1].data, sink.pictures[1].data);
 
     // Without a sink that wants them, pictures are skipped by their size.
     TagPictureSink uninterested;
