@@ -58,7 +58,9 @@ bool readTextFrame(TagBlockReader& reader, std::optional<std::string>& field) {
 }
 
 // Reads an "APIC" frame whose identifier was just read and continues at its
-// end. False on a short read of the frame header.
+// end. A picture whose data would reach past the end of the file is a short
+// read: nothing is delivered (and nothing that large is allocated). False when
+// the frame's header fields end early.
 bool readPictureFrame(TagBlockReader& reader, TagInfo& tags) {
     std::uint32_t size = 0;
     std::uint8_t flags[2];
@@ -67,7 +69,6 @@ bool readPictureFrame(TagBlockReader& reader, TagInfo& tags) {
     }
     const std::int64_t bodyStart = reader.tell();
     const std::int64_t frameEnd = bodyStart + size;
-    const auto atFrameEnd = [&] { return reader.seekTo(frameEnd); };
 
     std::uint8_t encoding = 0;
     if (reader.read(&encoding, 1) != 1) {
@@ -112,7 +113,7 @@ bool readPictureFrame(TagBlockReader& reader, TagInfo& tags) {
             tags.pictures.push_back(std::move(picture));
         }
     }
-    return atFrameEnd();
+    return reader.seekTo(frameEnd);
 }
 
 bool skipFrame(TagBlockReader& reader) {
