@@ -12,6 +12,8 @@ const std::vector<ProbeKind>& probeKinds() {
         {"xml", "FILE PATH", probeXml},
         {"lookup-url", "TITLE ARTIST ALBUM [--mac HEX12]", probeLookupUrl},
         {"candidates", "RESPONSE.xml TITLE ARTIST ALBUM", probeCandidates},
+        {"tags", "FILE", probeTags},
+        {"lrc", "FILE", probeLrc},
     };
     return kinds;
 }

@@ -29,6 +29,14 @@ echo "$out" | grep -q '"http://lyrics.example/api/?ti=%61&ar=%62&al=%63&mac=[0-9
 out=$("$lumisto" probe candidates "$2/tests/musicinfo/fixtures/response_gbk.xml" "月亮代表我的心" "邓丽君" "经典老歌")
 echo "$out" | grep -q '"automatic": 0' || fail "probe candidates: $out"
 [ "$(echo "$out" | grep -c '"lrc_url"')" -eq 2 ] || fail "probe candidates count: $out"
+out=$("$lumisto" probe tags "$2/tests/fixtures/tags/v23_latin1.mp3")
+echo "$out" | tr -d ' \n' | grep -q '"album":"FixtureSongs","artist":"TheTesters","media_type":1,"pictures":\[{"description":"Front","mime_type":"image/jpeg","picture_type":3,' \
+    || fail "probe tags: $out"
+
+printf '[ti:T]\n[00:02.50]b\n[00:01]a\n[offset:-5]\n' > "$work/a.lrc"
+out=$("$lumisto" probe lrc "$work/a.lrc")
+[ "$(echo "$out" | tr -d ' \n')" = '{"album":"","artist":"","editor":"","entries":[{"line":1,"text":"a","time":1000},{"line":0,"text":"b","time":2500}],"lines":["b","a"],"offset":-5,"title":"T"}' ] \
+    || fail "probe lrc: $out"
 
 set +e
 "$lumisto" probe text "$work/missing.txt" > "$work/stdout" 2> "$work/stderr"; status=$?

@@ -1,0 +1,29 @@
+// MP3 files from outside through the ID3 version 1 and 2.3 readers, with
+// pictures asked for.
+#include "fuzz_target.h"
+
+#include <cstdint>
+
+#include "io/memory_files.h"
+#include "library/tag_media_type.h"
+#include "library/tag_reader.h"
+#include "platform/ansi_codec.h"
+
+namespace {
+
+class Sink : public TagPictureSink {
+public:
+    bool wantsPictures() override { return true; }
+    void pictureReady(const TagPicture& picture) override { bytes += picture.data.size(); }
+    std::size_t bytes = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    setAnsiCodePage("auto");
+    ScopedMemoryFile file(data, size, "FUZZ.MP3");
+    Sink sink;
+    readFileTags("FUZZ.MP3", kMediaTypeMp3, &sink);
+    return 0;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "io/file_reader.h"
+
+// Reads a tag's header area through one block buffer over a FileReader, so
+// walking many small frame headers costs one read of the disk file instead of
+// a seek and a read per header (the C library drops its buffer on every
+// seek). Bodies outside the block are still skipped by seeking, never read.
+// A seek may go past the end; reads there return nothing.
+class TagBlockReader {
+public:
+    explicit TagBlockReader(FileReader& reader);
+
+    // The file's length (asked of the file only when needed).
+    std::int64_t size() const { return m_reader.size(); }
+    std::int64_t tell() const { return m_position; }
+    // Absolute or relative to the current position; false for a negative target.
+    bool seekTo(std::int64_t target);
+    bool skip(std::int64_t count) { return seekTo(m_position + count); }
+
+    std::size_t read(void* buffer, std::size_t n);
+    bool readU32BE(std::uint32_t& value);
+    // As FileReader::readAnsiZ and FileReader::readUtf16Z.
+    bool readAnsiZ(std::string& out, std::size_t max);
+    bool readUtf16Z(std::u16string& out, std::size_t max);
+
+private:
+    static constexpr std::size_t kBlockSize = 4096;
+
+    FileReader& m_reader;
+    std::int64_t m_position = 0;
+    std::int64_t m_blockStart = 0;
+    std::size_t m_blockLength = 0;
+    std::uint8_t m_block[kBlockSize];
+};

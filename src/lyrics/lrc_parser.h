@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "io/file_reader.h"
+
+// One time tag of a lyric: when its line starts and which line it shows.
+struct LyricEntry {
+    std::int32_t time = 0;   // milliseconds from the start of the track, as written
+    std::int32_t line = 0;   // index into the lines
+    std::int32_t width = 0;  // pixel width of the line's text in the main font, plus 16
+};
+
+// What an LRC text says. The ID tags are present only when the text had them
+// (the model keeps earlier values otherwise).
+struct LrcDocument {
+    std::optional<std::string> artist;  // [ar:]
+    std::optional<std::string> title;   // [ti:]
+    std::optional<std::string> album;   // [al:]
+    std::optional<std::string> editor;  // [by:]
+    std::int32_t offset = 0;            // [offset:], milliseconds; positive shows lines earlier
+    std::vector<LyricEntry> entries;    // one per time tag, in the order parseLrc leaves them
+    std::vector<std::string> lines;     // text of each line with a time tag, in file order
+};
+
+// Reads LRC text line by line from the reader (positioned after the
+// byte-order mark of `encoding`), then sorts the entries by time. Widths are
+// left at 0. Malformed tags are skipped; a line that cannot be converted ends
+// the text.
+LrcDocument parseLrc(FileReader& reader, TextEncoding encoding);
+
+// One line of LRC text (UTF-8, without its line feed) into the document.
+void parseLrcLine(std::string_view line, LrcDocument& document);
+
+// Sorts by time with the exchange procedure the display relies on: for each
+// position n, every later entry i with time[i] < time[n] swaps with n. The
+// order of equal times is the one this produces (it decides which of two
+// equal-time lines is ever current).
+void sortLyricEntries(std::vector<LyricEntry>& entries);

@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lyrics/lrc_parser.h"
+#include "lyrics/lyric_file_lookup.h"
+
+// Where the lyric model keeps what outlives it: lyric text that the online
+// lookup stored (music-information database) and the user's per-track time
+// offset (user database). Calls come from the user-interface thread.
+class LyricStore {
+public:
+    virtual ~LyricStore() = default;
+    // The bytes of the first lyric row stored for (path, time_begin).
+    virtual std::optional<std::string> loadLyricText(const std::string& path, int time_begin) = 0;
+    // The offset in milliseconds stored for the track, if any.
+    virtual std::optional<std::int32_t> loadLyricOffset(const std::string& path, int time_begin) = 0;
+    virtual void saveLyricOffset(const std::string& path, int time_begin, std::int32_t offset) = 0;
+};
+
+// Pixel widths of lyric text in the theme's main font.
+class LyricTextMeasurer {
+public:
+    virtual ~LyricTextMeasurer() = default;
+    virtual std::int32_t measureText(std::string_view utf8) = 0;
+};
+
+// What the lyric displays keep between ticks (they own its meaning).
+struct LyricDisplayState {
+    std::int32_t lastPosition = 0;
+    int currentEntry = -1;  // -1 = none
+    std::int32_t animationOffset = 0;
+    std::int32_t lineHeight = 20;
+    std::int32_t playheadX = 0;
+};
+
+// The lyrics of the playing track: where they come from (stored text, an LRC
+// file beside the media file or in its "LRC/" folder, TTPlayer's lyric
+// folder), the parsed entries and lines, the time model that says which entry
+// is current, and the per-track offset the user adjusts. One instance, used
+// only on the user-interface thread. Times are milliseconds.
+class LyricModel {
+public:
+    // `store` and `measurer` may be null: no databases, widths of 16.
+    explicit LyricModel(LyricStore* store = nullptr, LyricTextMeasurer* measurer = nullptr);
+    // Stores a changed offset (as `reset` does).
+    ~LyricModel();
+    LyricModel(const LyricModel&) = delete;
+    LyricModel& operator=(const LyricModel&) = delete;
+
+    void setStore(LyricStore* store) { m_store = store; }
+    void setMeasurer(LyricTextMeasurer* measurer) { m_measurer = measurer; }
+    // Called with position 0 after lyrics were loaded from a file, so the
+    // panel shows their start.
+    void setPanelUpdate(std::function<void(std::int32_t)> update) { m_panelUpdate = std::move(update); }
+
+    // Stores a changed offset for the track, then empties the entries and
+    // lines and sets the offset to 0. ID tags, track and display state stay.
+    void reset();
+    // Stored lyric text first (as the memory file "LRCFILE"), else the LRC
+    // file lookup.
+    void loadForItem(const LyricTrack& item);
+    // Parses a file or memory file into the model; false only when it cannot
+    // be opened. A stored offset for the track replaces the text's [offset:].
+    bool parse(std::string_view source);
+    std::optional<std::string> findLyricFile(const LyricTrack& item) const;
+    static const std::string& ttplayerLyricFolder();
+
+    void setTrackLength(std::int32_t ms) { m_trackLength = ms; }
+    // The time of the next entry; trackLength for the last entry and any
+    // index outside 0 .. count - 2.
+    std::int32_t lineEnd(int index) const;
+    // The first entry (in sorted order) with time - offset <= position <
+    // lineEnd - offset, or -1.
+    int currentAt(std::int32_t position) const;
+    // One wheel notch moves the lyrics 250 ms; forward notches show them
+    // earlier. Marks the offset as changed.
+    void adjustOffset(int notches);
+
+    const std::string& artist() const { return m_artist; }
+    const std::string& title() const { return m_title; }
+    const std::string& album() const { return m_album; }
+    const std::string& editor() const { return m_editor; }
+    std::int32_t offset() const { return m_offset; }
+    bool offsetDirty() const { return m_offsetDirty; }
+    const std::string& trackPath() const { return m_trackPath; }
+    int trackStart() const { return m_trackStart; }
+    const std::vector<LyricEntry>& entries() const { return m_entries; }
+    const std::vector<std::string>& lines() const { return m_lines; }
+    std::int32_t trackLength() const { return m_trackLength; }
+    LyricDisplayState& display() { return m_display; }
+    const LyricDisplayState& display() const { return m_display; }
+
+private:
+    LyricStore* m_store;
+    LyricTextMeasurer* m_measurer;
+    std::function<void(std::int32_t)> m_panelUpdate;
+
+    std::string m_artist;
+    std::string m_title;
+    std::string m_album;
+    std::string m_editor;
+    std::int32_t m_offset = 0;
+    bool m_offsetDirty = false;
+    std::string m_trackPath;
+    int m_trackStart = -1;
+    std::vector<LyricEntry> m_entries;
+    std::vector<std::string> m_lines;
+    std::int32_t m_trackLength = 0;
+    LyricDisplayState m_display;
+};

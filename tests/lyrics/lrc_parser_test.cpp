@@ -1,0 +1,149 @@
+// The LRC line scan, time tags, ID tags, offsets and the exchange sort.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/memory_files.h"
+#include "lyrics/lrc_parser.h"
+#include "platform/ansi_codec.h"
+
+namespace {
+
+struct Shown {
+    int time;
+    std::string text;
+    bool operator==(const Shown&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Shown& s) {
+    return os << s.time << ":" << s.text;
+}
+
+std::vector<Shown> shown(const LrcDocument& document) {
+    std::vector<Shown> out;
+    for (const LyricEntry& entry : document.entries) {
+        out.push_back({entry.time, document.lines.at(static_cast<std::size_t>(entry.line))});
+    }
+    return out;
+}
+
+LrcDocument parseText(const std::string& text) {
+    ScopedMemoryFile file(text.data(), text.size(), "T.LRC");
+    const TextEncoding encoding = detectEncoding("T.LRC");
+    FileReader reader;
+    EXPECT_TRUE(reader.open("T.LRC"));
+    reader.skipMark(encoding);
+    return parseLrc(reader, encoding);
+}
+
+TEST(LrcParser, TimeTagsAndLineText) {
+    struct Case {
+        const char* line;
+        std::vector<Shown> expected;
+    };
+    const Case cases[] = {
+        {"[00:12.34]a", {{12340, "a"}}},
+        {"[00:12.345]a", {{12345, "a"}}},
+        {"[00:12.3456]a", {{12345, "a"}}},
+        {"[1:02]a", {{62000, "a"}}},
+        {"[00:75.5]a", {{75500, "a"}}},  // seconds of 60 or more are kept
+        {"[5]a", {{300000, "a"}}},       // minutes only
+        {"[0:1:2]a", {{12000, "a"}}},    // a second ":" keeps adding to the seconds
+        {"[00:01.00][00:05.00]Chorus", {{1000, "Chorus"}, {5000, "Chorus"}}},
+        {"[00:01.00]Hello[00:05.00]World", {{1000, "World"}, {5000, "World"}}},
+        {"[00:01.00]Hello]", {{1000, "Hello]"}}},
+        {"[00:01.00][xx]Hello]", {{1000, "Hello]"}}},
+        {"[00:01.00]Hello[unclosed", {{1000, "Hello"}}},
+        {"[00:01.00]  spaced  ", {{1000, "  spaced  "}}},
+        {"[00:01.00]", {{1000, ""}}},
+        {"[00:1a.00]X", {}},
+        {"[00:1a.00][00:02]Y", {{2000, "Y"}}},
+        {"[[00:03]Z", {{3000, "Z"}}},  // "[" restarts the tag
+        {"before[00:04]after", {{4000, "after"}}},
+        {"[00:01]A[:][00:09]B", {{1000, "[00:09]B"}}},  // [:] ends the scan
+        {"plain text", {}},
+        {"[-1:00]neg", {}},
+    };
+    for (const Case& c : cases) {
+        LrcDocument document;
+        parseLrcLine(c.line, document);
+        sortLyricEntries(document.entries);
+        EXPECT_EQ(shown(document), c.expected) << c.line;
+    }
+}
+
+TEST(LrcParser, IdTagsAndOffsets) {
+    struct Case {
+        const char* text;
+        const char* artist;
+        const char* title;
+        const char* album;
+        const char* editor;
+        int offset;
+    };
+    const Case cases[] = {
+        {"[ar: Name \t]\n[ti:Song]\n[al:Disc]\n[by:Me]\n", "Name", "Song", "Disc", "Me", 0},
+        {"[Ar:Name][TI:T]", "Name", "T", nullptr, nullptr, 0},
+        {"[offset:-500]", nullptr, nullptr, nullptr, nullptr, -500},
+        {"[offset:+-+200]", nullptr, nullptr, nullptr, nullptr, 200},
+        {"[offset:]", nullptr, nullptr, nullptr, nullptr, 0},
+        {"[OFFSET:300]", nullptr, nullptr, nullptr, nullptr, 300},
+        {"[offset: 1 2x3 ]", nullptr, nullptr, nullptr, nullptr, 123},
+        {"[offset:100]\n[offset:-7]", nullptr, nullptr, nullptr, nullptr, -7},
+        {"[ar:First]\n[ar:Second]", "Second", nullptr, nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        const LrcDocument d = parseText(c.text);
+        const auto check = [&](const std::optional<std::string>& value, const char* expected, const char* what) {
+            if (expected == nullptr) {
+                EXPECT_FALSE(value.has_value()) << c.text << " " << what;
+            } else {
+                EXPECT_EQ(value.value_or("<none>"), expected) << c.text << " " << what;
+            }
+        };
+        check(d.artist, c.artist, "artist");
+        check(d.title, c.title, "title");
+        check(d.album, c.album, "album");
+        check(d.editor, c.editor, "editor");
+        EXPECT_EQ(d.offset, c.offset) << c.text;
+        EXPECT_TRUE(d.entries.empty()) << c.text;
+    }
+}
+
+TEST(LrcParser, ExchangeSortOrders) {
+    // Equal times end in the order the exchange procedure leaves them, which
+    // is not a stable sort's.
+    const LrcDocument abc = parseText("[00:20]A\n[00:10]B\n[00:10]C\n");
+    EXPECT_EQ(shown(abc), (std::vector<Shown>{{10000, "B"}, {10000, "C"}, {20000, "A"}}));
+    const LrcDocument cba = parseText("[00:20]A\n[00:20]B\n[00:10]C\n");
+    EXPECT_EQ(shown(cba), (std::vector<Shown>{{10000, "C"}, {20000, "B"}, {20000, "A"}}));
+}
+
+TEST(LrcParser, LinesKeepFileOrderAndIndexes) {
+    const LrcDocument d = parseText("[ti:x]\n[00:09]last\r\n\n[00:01][00:05]first\n[00:03]mid");
+    EXPECT_EQ(d.lines, (std::vector<std::string>{"last", "first", "mid"}));
+    EXPECT_EQ(shown(d), (std::vector<Shown>{{1000, "first"}, {3000, "mid"}, {5000, "first"}, {9000, "last"}}));
+}
+
+TEST(LrcParser, AnsiAndUtf8WithMarkParseAlike) {
+    setAnsiCodePage("auto");
+    const std::string gb = "[ti:\xB8\xE8]\n[00:01.00]\xD6\xD0\xCE\xC4\n";  // 歌, 中文 in GB18030
+    const std::string utf8 = "\xEF\xBB\xBF[ti:歌]\n[00:01.00]中文\n";
+    const std::string utf16 = std::string(
+        "\xFF\xFE[\0t\0i\0:\0\x4C\x6B]\0\n\0[\0"
+        "0\0"
+        "0\0:\0"
+        "0\0"
+        "1\0.\0"
+        "0\0"
+        "0\0]\0\x2D\x4E\x87\x65",
+        40);
+    for (const std::string* text : {&gb, &utf8, &utf16}) {
+        const LrcDocument d = parseText(*text);
+        EXPECT_EQ(d.title.value_or(""), "歌");
+        EXPECT_EQ(shown(d), (std::vector<Shown>{{1000, "中文"}}));
+    }
+}
+
+}  // namespace
