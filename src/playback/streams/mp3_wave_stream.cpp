@@ -8,6 +8,7 @@ namespace {
 
 constexpr std::uint32_t kBufferSize = 32768;
 constexpr std::uint32_t kRefillUnit = 16384;
+constexpr long kSeekPreframes = 32;
 
 }  // namespace
 
@@ -44,6 +45,11 @@ bool Mp3WaveStream::openDecoder(const std::string& path) {
         return false;
     }
     mpg123_param(m_handle, MPG123_RESYNC_LIMIT, -1, 0.0);
+    // Layer III decoding depends on earlier frames (bit reservoir, filter
+    // history). Low-rate MPEG-2 streams need far more frames decoded ahead of
+    // a seek target than the default for the samples to come out as a decode
+    // from the start would give them.
+    mpg123_param(m_handle, MPG123_PREFRAMES, kSeekPreframes, 0.0);
     if (mpg123_scan(m_handle) != MPG123_OK) {
         return false;
     }
@@ -58,6 +64,7 @@ bool Mp3WaveStream::openDecoder(const std::string& path) {
     format.blockAlign = 2 * format.channels;
     format.totalFrames = static_cast<std::uint64_t>(length);
     setFormat(format);
+    m_path = path;
     return true;
 }
 
@@ -85,6 +92,22 @@ bool Mp3WaveStream::refill() {
     return bufferLength() != 0;
 }
 
-void Mp3WaveStream::rewindDecoder() { mpg123_seek(m_handle, 0, SEEK_SET); }
+// Positioning starts from a freshly opened file: a seek back inside an open
+// stream leaves decoder state behind that changes the odd sample by one step.
+// The handle keeps its format and parameters; the frames before the target
+// are found again by reading their headers.
+void Mp3WaveStream::reopen() {
+    mpg123_close(m_handle);
+    if (mpg123_open(m_handle, m_path.c_str()) != MPG123_OK) {
+        mpg123_close(m_handle);
+    }
+}
 
-void Mp3WaveStream::seekDecoder(std::uint32_t frame) { mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET); }
+void Mp3WaveStream::rewindDecoder() { reopen(); }
+
+void Mp3WaveStream::seekDecoder(std::uint32_t frame) {
+    reopen();
+    if (frame > 0) {
+        mpg123_seek(m_handle, static_cast<off_t>(frame), SEEK_SET);
+    }
+}

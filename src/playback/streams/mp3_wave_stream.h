@@ -21,5 +21,7 @@ protected:
     void seekDecoder(std::uint32_t frame) override;
 
 private:
+    void reopen();
     mpg123_handle_struct* m_handle = nullptr;
+    std::string m_path;
 };
