@@ -1,6 +1,8 @@
 #include "playback/streams/ape_wave_stream.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 
 #include "playback/streams/ffmpeg_support.h"
 
@@ -9,11 +11,41 @@ namespace {
 constexpr std::uint32_t kBufferSize = 32768;
 constexpr std::uint32_t kRefillUnit = 16384;
 
+std::uint32_t le32(const std::uint8_t* at) {
+    return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
+           static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+}
+
+// Where the compressed frames end by the descriptor of a 3.98 or later file
+// (after any leading ID3v2 tag); -1 when the file has no such descriptor.
+std::int64_t promisedFrameDataEnd(const std::string& path) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return -1;
+    }
+    std::uint8_t bytes[32];
+    std::int64_t start = 0;
+    if (std::fread(bytes, 1, 10, file) == 10 && std::memcmp(bytes, "ID3", 3) == 0) {
+        start = 10 + ((bytes[6] & 0x7F) << 21 | (bytes[7] & 0x7F) << 14 | (bytes[8] & 0x7F) << 7 | (bytes[9] & 0x7F)) +
+                ((bytes[5] & 0x10) != 0 ? 10 : 0);
+    }
+    const bool read = fseeko(file, start, SEEK_SET) == 0 && std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    std::fclose(file);
+    if (!read || std::memcmp(bytes, "MAC ", 4) != 0 || (bytes[4] | bytes[5] << 8) < 3980) {
+        return -1;
+    }
+    // descriptor, header, seek table and WAV header bytes, then the frames
+    const std::int64_t frames =
+        start + std::int64_t{le32(bytes + 8)} + le32(bytes + 12) + le32(bytes + 16) + le32(bytes + 20);
+    return frames + (std::int64_t{le32(bytes + 28)} << 32 | le32(bytes + 24));
+}
+
 // The number of sample frames whose compressed data the file really holds:
 // the header's count, cut at the first frame that lies (partly) beyond the
 // end of the file or has no bytes at all. The decoder would turn such frames
-// into silence without an error.
-std::int64_t framesPresent(AVFormatContext* format, AVStream* stream, std::int64_t totalFrames) {
+// into silence or noise without an error.
+std::int64_t framesPresent(AVFormatContext* format, AVStream* stream, std::int64_t totalFrames,
+                           std::int64_t promisedEnd) {
     const std::int64_t fileSize = avio_size(format->pb);
     const int count = avformat_index_get_entries_count(stream);
     if (fileSize <= 0 || count <= 0) {
@@ -22,7 +54,7 @@ std::int64_t framesPresent(AVFormatContext* format, AVStream* stream, std::int64
     for (int i = 0; i < count; ++i) {
         const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
         const AVIndexEntry* next = i + 1 < count ? avformat_index_get_entry(stream, i + 1) : nullptr;
-        const std::int64_t end = next != nullptr ? next->pos : fileSize;
+        const std::int64_t end = next != nullptr ? next->pos : std::max(promisedEnd, entry->pos + 1);
         if (entry->pos >= fileSize || end > fileSize || end <= entry->pos) {
             return std::clamp<std::int64_t>(entry->timestamp, 0, totalFrames);
         }
@@ -40,8 +72,8 @@ struct ApeWaveStream::Decoder {
     int streamIndex = 0;
     int channels = 0;
     int sampleBytes = 2;
-    int frameUsed = 0;          // sample frames of `frame` already delivered or dropped
-    std::int64_t skip = 0;      // sample frames still to drop after a seek
+    int frameUsed = 0;             // sample frames of `frame` already delivered or dropped
+    std::int64_t skip = 0;         // sample frames still to drop after a seek
     std::int64_t seekTarget = -1;  // the seek's target until its first packet shows where it landed
     bool endOfInput = false;
     bool failed = false;
@@ -49,7 +81,9 @@ struct ApeWaveStream::Decoder {
 
 ApeWaveStream::ApeWaveStream() : DecodedWaveStream(kBufferSize) {}
 
-ApeWaveStream::~ApeWaveStream() { close(); }
+ApeWaveStream::~ApeWaveStream() {
+    close();
+}
 
 bool ApeWaveStream::openDecoder(const std::string& path) {
     routeFfmpegLog();
@@ -87,13 +121,16 @@ bool ApeWaveStream::openDecoder(const std::string& path) {
     wave.sampleRate = static_cast<std::uint32_t>(parameters->sample_rate);
     wave.bitsPerSample = static_cast<std::uint32_t>(bits);
     wave.blockAlign = static_cast<std::uint32_t>(decoder->sampleBytes * channels);
-    wave.totalFrames = static_cast<std::uint64_t>(framesPresent(format, stream, stream->duration));
+    wave.totalFrames =
+        static_cast<std::uint64_t>(framesPresent(format, stream, stream->duration, promisedFrameDataEnd(path)));
     setFormat(wave);
     m_decoder = std::move(decoder);
     return true;
 }
 
-void ApeWaveStream::closeDecoder() { m_decoder.reset(); }
+void ApeWaveStream::closeDecoder() {
+    m_decoder.reset();
+}
 
 // Makes `frame` hold undelivered samples; false at the end of the data or on
 // the first error.
@@ -158,7 +195,9 @@ bool ApeWaveStream::refill() {
     return bufferLength() != 0;
 }
 
-void ApeWaveStream::rewindDecoder() { seekDecoder(0); }
+void ApeWaveStream::rewindDecoder() {
+    seekDecoder(0);
+}
 
 void ApeWaveStream::seekDecoder(std::uint32_t frame) {
     Decoder& d = *m_decoder;

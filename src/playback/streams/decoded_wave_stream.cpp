@@ -9,8 +9,8 @@ namespace {
 // 16-bit stereo 44100 Hz PCM with both sizes 0; open overwrites the fields
 // that depend on the file.
 constexpr std::array<std::uint8_t, DecodedWaveStream::kHeaderSize> kHeaderTemplate = {
-    'R',  'I',  'F',  'F',  0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,   0,   0,   1,   0,
-    2,    0,    0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+    'R', 'I', 'F',  'F',  0, 0, 0,    0,    'W',  'A', 'V', 'E', 'f', 'm', 't', ' ', 16,  0,   0, 0, 1, 0,
+    2,   0,   0x44, 0xAC, 0, 0, 0x10, 0xB1, 0x02, 0,   4,   0,   16,  0,   'd', 'a', 't', 'a', 0, 0, 0, 0};
 
 void put16(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value);
@@ -38,7 +38,9 @@ std::uint16_t DecodedWaveStream::channels() const {
     return static_cast<std::uint16_t>(m_header[22] | m_header[23] << 8);
 }
 
-std::uint32_t DecodedWaveStream::sampleRate() const { return get32(&m_header[24]); }
+std::uint32_t DecodedWaveStream::sampleRate() const {
+    return get32(&m_header[24]);
+}
 
 std::uint16_t DecodedWaveStream::bitsPerSample() const {
     return static_cast<std::uint16_t>(m_header[34] | m_header[35] << 8);
@@ -176,8 +178,14 @@ std::int64_t DecodedWaveStream::size(std::int64_t* available) {
     return total;
 }
 
-std::uint32_t DecodedWaveStream::alignment() { return m_blockAlign; }
+std::uint32_t DecodedWaveStream::alignment() {
+    return m_blockAlign;
+}
 
-void DecodedWaveStream::lock() { m_lock.lock(); }
+void DecodedWaveStream::lock() {
+    m_lock.lock();
+}
 
-void DecodedWaveStream::unlock() { m_lock.unlock(); }
+void DecodedWaveStream::unlock() {
+    m_lock.unlock();
+}

@@ -33,8 +33,8 @@ inline std::int32_t sampleAt(const AVFrame* frame, AVSampleFormat format, int ch
     case AV_SAMPLE_FMT_U8:
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[slot] ^ 0x80) << 24);
     case AV_SAMPLE_FMT_S16:
-        return static_cast<std::int32_t>(
-            static_cast<std::uint32_t>(reinterpret_cast<const std::int16_t*>(data)[slot]) << 16);
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(reinterpret_cast<const std::int16_t*>(data)[slot])
+                                         << 16);
     default:
         return reinterpret_cast<const std::int32_t*>(data)[slot];
     }

@@ -40,7 +40,9 @@ FlacWaveStream::FlacWaveStream() : DecodedWaveStream(kBufferSize) {
     m_rewindsAtOpen = false;
 }
 
-FlacWaveStream::~FlacWaveStream() { close(); }
+FlacWaveStream::~FlacWaveStream() {
+    close();
+}
 
 bool FlacWaveStream::openDecoder(const std::string& path) {
     m_haveStreamInfo = false;
@@ -128,7 +130,9 @@ bool FlacWaveStream::refill() {
     return true;
 }
 
-void FlacWaveStream::rewindDecoder() { seekDecoder(0); }
+void FlacWaveStream::rewindDecoder() {
+    seekDecoder(0);
+}
 
 void FlacWaveStream::seekDecoder(std::uint32_t frame) {
     // The block that holds the target arrives through the write handler while

@@ -14,7 +14,9 @@ constexpr long kSeekPreframes = 32;
 
 Mp3WaveStream::Mp3WaveStream() : DecodedWaveStream(kBufferSize) {}
 
-Mp3WaveStream::~Mp3WaveStream() { close(); }
+Mp3WaveStream::~Mp3WaveStream() {
+    close();
+}
 
 bool Mp3WaveStream::openDecoder(const std::string& path) {
     // Initialising is cheap and idempotent; it keeps the stream independent
@@ -103,7 +105,9 @@ void Mp3WaveStream::reopen() {
     }
 }
 
-void Mp3WaveStream::rewindDecoder() { reopen(); }
+void Mp3WaveStream::rewindDecoder() {
+    reopen();
+}
 
 void Mp3WaveStream::seekDecoder(std::uint32_t frame) {
     reopen();

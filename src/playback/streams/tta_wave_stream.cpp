@@ -19,7 +19,9 @@ std::uint32_t le32(const std::uint8_t* at) {
            static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
 }
 
-std::uint16_t le16(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
+std::uint16_t le16(const std::uint8_t* at) {
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
     return av_crc(av_crc_get_table(AV_CRC_32_IEEE_LE), 0xFFFFFFFFu, data, size) ^ 0xFFFFFFFFu;
@@ -57,7 +59,9 @@ struct TtaWaveStream::Decoder {
 
 TtaWaveStream::TtaWaveStream() : DecodedWaveStream(kBufferSize) {}
 
-TtaWaveStream::~TtaWaveStream() { close(); }
+TtaWaveStream::~TtaWaveStream() {
+    close();
+}
 
 bool TtaWaveStream::openDecoder(const std::string& path) {
     routeFfmpegLog();
@@ -172,8 +176,8 @@ bool TtaWaveStream::refill() {
         !readAt(d.file.get(), m_frameOffset[index], packet->data, m_frameSize[index])) {
         return false;
     }
-    const bool decoded = avcodec_send_packet(d.codec.get(), packet) == 0 &&
-                         avcodec_receive_frame(d.codec.get(), d.frame.get()) == 0;
+    const bool decoded =
+        avcodec_send_packet(d.codec.get(), packet) == 0 && avcodec_receive_frame(d.codec.get(), d.frame.get()) == 0;
     av_packet_unref(packet);
     if (!decoded) {
         return false;
@@ -187,7 +191,9 @@ bool TtaWaveStream::refill() {
     return bufferLength() != 0;
 }
 
-void TtaWaveStream::rewindDecoder() { seekDecoder(0); }
+void TtaWaveStream::rewindDecoder() {
+    seekDecoder(0);
+}
 
 void TtaWaveStream::seekDecoder(std::uint32_t frame) {
     const std::uint32_t frameIndex = frame / m_frameLength;

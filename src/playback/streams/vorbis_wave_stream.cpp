@@ -16,7 +16,9 @@ struct VorbisWaveStream::Decoder {
 
 VorbisWaveStream::VorbisWaveStream() : DecodedWaveStream(kBufferSize) {}
 
-VorbisWaveStream::~VorbisWaveStream() { close(); }
+VorbisWaveStream::~VorbisWaveStream() {
+    close();
+}
 
 bool VorbisWaveStream::openDecoder(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -67,6 +69,10 @@ bool VorbisWaveStream::refill() {
     return result == OV_HOLE;
 }
 
-void VorbisWaveStream::rewindDecoder() { ov_pcm_seek(&m_file->file, 0); }
+void VorbisWaveStream::rewindDecoder() {
+    ov_pcm_seek(&m_file->file, 0);
+}
 
-void VorbisWaveStream::seekDecoder(std::uint32_t frame) { ov_pcm_seek(&m_file->file, frame); }
+void VorbisWaveStream::seekDecoder(std::uint32_t frame) {
+    ov_pcm_seek(&m_file->file, frame);
+}

@@ -115,8 +115,8 @@ TEST_P(ReferenceDecodeTest, ReadsAfterArmedSeeksMatchReferenceAtTarget) {
         ASSERT_EQ(got.size(), std::min<std::size_t>(6000, (frames - k) * std::size_t{blockAlign}))
             << "seek " << i << " to frame " << k;
         const std::string want = expected.substr(0, got.size());
-        EXPECT_TRUE(got == want) << c.file << ": seek " << i << " to frame " << k << " (data starts at frame "
-                                 << start << ") differs";
+        EXPECT_TRUE(got == want) << c.file << ": seek " << i << " to frame " << k << " (data starts at frame " << start
+                                 << ") differs";
     }
 }
 

@@ -41,7 +41,9 @@ const char* formatName(StreamFormat format) {
     return "?";
 }
 
-std::string fixture(const std::string& name) { return sourcePath("tests/fixtures/streams/" + name); }
+std::string fixture(const std::string& name) {
+    return sourcePath("tests/fixtures/streams/" + name);
+}
 
 std::string runCommand(const std::string& command, bool* ok) {
     std::string out;
