@@ -110,8 +110,12 @@ bool ApeWaveStream::openDecoder(const std::string& path) {
         return false;
     }
     decoder->codec.reset(avcodec_alloc_context3(codec));
-    if (decoder->codec == nullptr || avcodec_parameters_to_context(decoder->codec.get(), parameters) < 0 ||
-        avcodec_open2(decoder->codec.get(), codec, nullptr) < 0) {
+    if (decoder->codec == nullptr || avcodec_parameters_to_context(decoder->codec.get(), parameters) < 0) {
+        return false;
+    }
+    // A frame whose checksum fails is an error that ends the data.
+    decoder->codec->err_recognition |= AV_EF_CRCCHECK;
+    if (avcodec_open2(decoder->codec.get(), codec, nullptr) < 0) {
         return false;
     }
     decoder->channels = channels;

@@ -131,6 +131,8 @@ bool TtaWaveStream::openDecoder(const std::string& path) {
     av_channel_layout_default(&context->ch_layout, channels);
     context->sample_rate = static_cast<int>(rate);
     context->bits_per_coded_sample = bits;
+    // A frame whose checksum fails is an error that ends the data.
+    context->err_recognition |= AV_EF_CRCCHECK;
     if (avcodec_open2(context, codec, nullptr) < 0) {
         return false;
     }

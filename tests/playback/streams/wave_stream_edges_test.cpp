@@ -289,6 +289,9 @@ TEST(ThirdPartyFilesTest, ThirdPartyApeAndTtaMatchReference) {
         {"mac-399.ape", StreamFormat::Ape},
         {"mac-399-id3v2.ape", StreamFormat::Ape},
         {"tagged.tta", StreamFormat::Tta},
+        // Only 16 bytes of frame data, but they are a whole, checksummed
+        // frame of digital silence: nothing is missing.
+        {"mac-396.ape", StreamFormat::Ape},
     };
     for (const auto& [name, format] : files) {
         auto stream = makeStream(format);
@@ -297,13 +300,7 @@ TEST(ThirdPartyFilesTest, ThirdPartyApeAndTtaMatchReference) {
         ASSERT_FALSE(reference.empty()) << name;
         EXPECT_TRUE(readAll(*stream).substr(44) == reference) << name;
     }
-    // A header without audio opens with nothing to play; a damaged header
-    // does not open.
     ApeWaveStream ape;
-    if (ape.open(thirdParty("mac-396.ape"))) {
-        EXPECT_EQ(ape.totalFrames(), 0u);
-        EXPECT_EQ(readAll(ape).size(), 44u);
-    }
     EXPECT_FALSE(ape.open(thirdParty("zerodiv.ape")));
 }
 
