@@ -59,3 +59,18 @@ ffmpeg -v error -y -i "$work/short24.wav" $exact -c:a tta "$out/tone24.tta"
 (cd "$out" && sha256sum bigblock.flac mono.mp3 tone.ape tone.flac tone.mp3 tone.ogg tone.tta \
     tone24.ape tone24.flac tone24.tta tone8.flac >SHA256SUMS)
 ls -l "$out"
+
+# Seeds for the stream fuzz targets: a tenth of a second of each format.
+if [ -z "${1:-}" ]; then
+    corpus="$here/fuzz/corpus"
+    mkdir -p "$corpus/mp3_stream" "$corpus/flac_stream" "$corpus/vorbis_stream" "$corpus/ape_stream" \
+        "$corpus/tta_stream"
+    tone 0.1 22050 16 1 1 "$work/seed.wav"
+    tone 0.1 8000 16 2 1 "$work/seed2.wav"
+    ffmpeg -v error -y -i "$work/seed.wav" $exact -c:a libmp3lame -b:a 32k "$corpus/mp3_stream/tone.mp3"
+    ffmpeg -v error -y -i "$work/seed2.wav" $exact -c:a flac "$corpus/flac_stream/tone.flac"
+    oggenc --quiet --serial 1 -q 0 -o "$corpus/vorbis_stream/tone.ogg" "$work/seed2.wav"
+    jmac c1 "$work/seed.wav" "$corpus/ape_stream/tone.ape" >/dev/null
+    ffmpeg -v error -y -i "$work/seed2.wav" $exact -c:a tta "$corpus/tta_stream/tone.tta"
+    ls -l "$corpus"/*_stream
+fi

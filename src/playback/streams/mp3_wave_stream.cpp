@@ -10,6 +10,19 @@ constexpr std::uint32_t kBufferSize = 32768;
 constexpr std::uint32_t kRefillUnit = 16384;
 constexpr long kSeekPreframes = 32;
 
+// The library reads a frame header, then the frame, through these: a buffered
+// file turns its many small reads (and the skips of the length scan) into a
+// few large ones.
+mpg123_ssize_t readFile(void* file, void* to, std::size_t bytes) {
+    const std::size_t got = std::fread(to, 1, bytes, static_cast<std::FILE*>(file));
+    return got == 0 && std::ferror(static_cast<std::FILE*>(file)) != 0 ? -1 : static_cast<mpg123_ssize_t>(got);
+}
+
+off_t seekFile(void* file, off_t offset, int whence) {
+    auto* f = static_cast<std::FILE*>(file);
+    return fseeko(f, offset, whence) == 0 ? ftello(f) : -1;
+}
+
 }  // namespace
 
 Mp3WaveStream::Mp3WaveStream() : DecodedWaveStream(kBufferSize) {}
@@ -31,7 +44,13 @@ bool Mp3WaveStream::openDecoder(const std::string& path) {
     }
     // The library's own messages would go to stderr; errors end the data instead.
     mpg123_param(m_handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
-    if (mpg123_open(m_handle, path.c_str()) != MPG123_OK) {
+    m_file = std::fopen(path.c_str(), "rb");
+    if (m_file == nullptr) {
+        return false;
+    }
+    std::setvbuf(m_file, nullptr, _IOFBF, 1 << 16);
+    if (mpg123_replace_reader_handle(m_handle, readFile, seekFile, nullptr) != MPG123_OK ||
+        mpg123_open_handle(m_handle, m_file) != MPG123_OK) {
         return false;
     }
     long rate = 0;
@@ -66,7 +85,6 @@ bool Mp3WaveStream::openDecoder(const std::string& path) {
     format.blockAlign = 2 * format.channels;
     format.totalFrames = static_cast<std::uint64_t>(length);
     setFormat(format);
-    m_path = path;
     return true;
 }
 
@@ -75,6 +93,10 @@ void Mp3WaveStream::closeDecoder() {
         mpg123_close(m_handle);
         mpg123_delete(m_handle);
         m_handle = nullptr;
+    }
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+        m_file = nullptr;
     }
 }
 
@@ -94,13 +116,13 @@ bool Mp3WaveStream::refill() {
     return bufferLength() != 0;
 }
 
-// Positioning starts from a freshly opened file: a seek back inside an open
-// stream leaves decoder state behind that changes the odd sample by one step.
-// The handle keeps its format and parameters; the frames before the target
-// are found again by reading their headers.
+// Positioning starts from a freshly opened stream: a seek back inside an
+// open stream leaves decoder state behind that changes the odd sample by one
+// step. The handle keeps its format and parameters; the frames before the
+// target are found again by reading their headers.
 void Mp3WaveStream::reopen() {
     mpg123_close(m_handle);
-    if (mpg123_open(m_handle, m_path.c_str()) != MPG123_OK) {
+    if (fseeko(m_file, 0, SEEK_SET) != 0 || mpg123_open_handle(m_handle, m_file) != MPG123_OK) {
         mpg123_close(m_handle);
     }
 }

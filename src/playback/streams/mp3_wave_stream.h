@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+
 #include "playback/streams/decoded_wave_stream.h"
 
 struct mpg123_handle_struct;
@@ -23,5 +25,5 @@ protected:
 private:
     void reopen();
     mpg123_handle_struct* m_handle = nullptr;
-    std::string m_path;
+    std::FILE* m_file = nullptr;
 };
