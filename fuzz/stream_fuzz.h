@@ -39,6 +39,7 @@ inline int fuzzStream(DecodedWaveStream& stream, const std::uint8_t* data, std::
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     if (!stream.open(path)) {
+        std::remove(path.c_str());
         return 0;
     }
     // Whole file, capped so a file that claims hours of audio stays quick.
@@ -64,5 +65,6 @@ inline int fuzzStream(DecodedWaveStream& stream, const std::uint8_t* data, std::
     fuzzRequest(stream, total, 16);
     fuzzRequest(stream, total + 1, 16);
     stream.close();
+    std::remove(path.c_str());
     return 0;
 }

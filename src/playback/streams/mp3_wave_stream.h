@@ -14,6 +14,12 @@ public:
     Mp3WaveStream();
     ~Mp3WaveStream() override;
 
+    // The file the library reads through the stream's own reader.
+    struct Source {
+        std::FILE* file = nullptr;
+        int readsAtEnd = 0;
+    };
+
 protected:
     bool openDecoder(const std::string& path) override;
     void closeDecoder() override;
@@ -23,7 +29,10 @@ protected:
     void seekDecoder(std::uint32_t frame) override;
 
 private:
+    bool openHandle();
     void reopen();
     mpg123_handle_struct* m_handle = nullptr;
-    std::FILE* m_file = nullptr;
+    Source m_source;
+    long m_rate = 0;
+    int m_channels = 0;
 };
