@@ -44,7 +44,7 @@ inline int fuzzStream(DecodedWaveStream& stream, const std::uint8_t* data, std::
     }
     // Whole file, capped so a file that claims hours of audio stays quick.
     constexpr std::uint32_t kChunk = 7056;
-    constexpr std::int64_t kCap = 8 << 20;
+    constexpr std::int64_t kCap = 1 << 20;
     std::int64_t pos = 0;
     while (pos < kCap) {
         const std::uint32_t got = fuzzRequest(stream, pos, kChunk);

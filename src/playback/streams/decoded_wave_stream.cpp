@@ -138,7 +138,7 @@ int DecodedWaveStream::read(std::uint8_t* dst, std::uint32_t count, bool /*align
         count = m_totalSize - std::min(m_position, m_totalSize);
     }
     std::uint32_t done = 0;
-    if (m_position < kHeaderSize) {
+    if (m_position < kHeaderSize && count > 0) {
         done = std::min(kHeaderSize - m_position, count);
         std::memcpy(dst, m_header.data() + m_position, done);
     }
