@@ -6,43 +6,15 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "playback/streams/ape_wave_stream.h"
-#include "playback/streams/flac_wave_stream.h"
-#include "playback/streams/mp3_wave_stream.h"
-#include "playback/streams/tta_wave_stream.h"
-#include "playback/streams/vorbis_wave_stream.h"
+#include "playback/streams/stream_for_file.h"
 
 namespace {
-
-std::unique_ptr<DecodedWaveStream> streamFor(const std::string& path) {
-    const auto dot = path.rfind('.');
-    std::string extension = dot == std::string::npos ? "" : path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (extension == "mp3") {
-        return std::make_unique<Mp3WaveStream>();
-    }
-    if (extension == "flac" || extension == "fla") {
-        return std::make_unique<FlacWaveStream>();
-    }
-    if (extension == "ogg") {
-        return std::make_unique<VorbisWaveStream>();
-    }
-    if (extension == "ape") {
-        return std::make_unique<ApeWaveStream>();
-    }
-    if (extension == "tta") {
-        return std::make_unique<TtaWaveStream>();
-    }
-    return nullptr;
-}
 
 double cpuSeconds() {
     rusage usage{};
@@ -66,7 +38,7 @@ int main(int argc, char** argv) {
             path = argv[i];
         }
     }
-    auto stream = path.empty() ? nullptr : streamFor(path);
+    auto stream = path.empty() ? nullptr : makeStreamForFile(path);
     if (stream == nullptr) {
         std::fprintf(stderr, "usage: decode_stream FILE.{mp3,flac,ogg,ape,tta} [--out WAV] [--chunk BYTES]\n");
         return 2;
