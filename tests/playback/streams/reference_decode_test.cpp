@@ -120,6 +120,14 @@ TEST_P(ReferenceDecodeTest, ReadsAfterArmedSeeksMatchReferenceAtTarget) {
     }
 }
 
+// The files are what the generator script made: a changed file would make
+// every comparison above meaningless.
+TEST(StreamFixturesTest, MatchTheirChecksums) {
+    bool ok = false;
+    const std::string out = runCommand("cd '" + fixture("") + "' && sha256sum --check --quiet SHA256SUMS 2>&1", &ok);
+    EXPECT_TRUE(ok) << out;
+}
+
 INSTANTIATE_TEST_SUITE_P(Fixtures, ReferenceDecodeTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ReferenceCase>& param) {
                              std::string name = param.param.file;
