@@ -14,6 +14,7 @@ const std::vector<ProbeKind>& probeKinds() {
         {"candidates", "RESPONSE.xml TITLE ARTIST ALBUM", probeCandidates},
         {"tags", "FILE", probeTags},
         {"lrc", "FILE", probeLrc},
+        {"wave", "FILE", probeWave},
     };
     return kinds;
 }

@@ -45,3 +45,4 @@ ProbeResult probeLookupUrl(const ProbeRequest& request);
 ProbeResult probeCandidates(const ProbeRequest& request);
 ProbeResult probeTags(const ProbeRequest& request);
 ProbeResult probeLrc(const ProbeRequest& request);
+ProbeResult probeWave(const ProbeRequest& request);

@@ -49,4 +49,14 @@ set +e
 "$lumisto" probe text "$work/utf16.txt" --set no_such=1 2> /dev/null; status=$?
 set -e
 [ $status -eq 2 ] || fail "bad --set: status $status"
+src=$2
+out=$("$lumisto" probe wave "$src/tests/fixtures/streams/mono.mp3")
+echo "$out" | tr -d ' \n' | grep -q '"block_align":2,"bytes_per_second":44100,"channels":1,"data_bytes":44100' \
+    || fail "probe wave mp3: $out"
+out=$("$lumisto" probe wave "$src/tests/fixtures/streams/tone24.ape")
+echo "$out" | tr -d ' \n' | grep -q '"bits_per_sample":24,"block_align":6' || fail "probe wave ape: $out"
+set +e
+"$lumisto" probe wave "$src/tests/fixtures/streams/tone24.tta" > /dev/null 2>&1; status=$?
+set -e
+[ $status -eq 2 ] || fail "probe wave of a 24-bit TTA file: status $status"
 echo "probe_cli: all checks passed"
