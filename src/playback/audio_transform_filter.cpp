@@ -52,6 +52,49 @@ inline float biquadStep(const BiquadCoefficients& c, History& h, float x) {
     return y;
 }
 
+// Stereo runs both channels in the lanes of one vector: every lane does exactly
+// the scalar float operations in the scalar order (no fused multiply-add), so
+// the results are the same as channel by channel.
+using Float4 = float __attribute__((vector_size(16)));
+
+struct StereoBand {
+    Float4 b0, b1, b2, minusA1, minusA2;
+    Float4 x1, x2, y1, y2;
+};
+
+template <typename History, std::size_t kBands>
+void runStereoBands(float* scratch, std::size_t frames, const ActiveBand* active, std::array<History, 2>* history,
+                    int activeCount) {
+    std::array<StereoBand, kBands> bands;
+    for (int k = 0; k < activeCount; ++k) {
+        const BiquadCoefficients& c = active[k].c;
+        const History& l = history[k][0];
+        const History& r = history[k][1];
+        bands[k] = {Float4{c.b0, c.b0, 0, 0},           Float4{c.b1, c.b1, 0, 0},           Float4{c.b2, c.b2, 0, 0},
+                    Float4{c.minusA1, c.minusA1, 0, 0}, Float4{c.minusA2, c.minusA2, 0, 0}, Float4{l.x1, r.x1, 0, 0},
+                    Float4{l.x2, r.x2, 0, 0},           Float4{l.y1, r.y1, 0, 0},           Float4{l.y2, r.y2, 0, 0}};
+    }
+    for (std::size_t i = 0; i < frames; ++i) {
+        Float4 x = {scratch[2 * i], scratch[2 * i + 1], 0, 0};
+        for (int k = 0; k < activeCount; ++k) {
+            StereoBand& b = bands[k];
+            const Float4 y = b.b0 * x + b.b1 * b.x1 + b.b2 * b.x2 + b.minusA1 * b.y1 + b.minusA2 * b.y2;
+            b.x2 = b.x1;
+            b.x1 = x;
+            b.y2 = b.y1;
+            b.y1 = y;
+            x = y;
+        }
+        scratch[2 * i] = x[0];
+        scratch[2 * i + 1] = x[1];
+    }
+    for (int k = 0; k < activeCount; ++k) {
+        const StereoBand& b = bands[k];
+        history[k][0] = {b.x1[0], b.x2[0], b.y1[0], b.y2[0]};
+        history[k][1] = {b.x1[1], b.x2[1], b.y1[1], b.y2[1]};
+    }
+}
+
 }  // namespace
 
 AudioTransformFilter::AudioTransformFilter() {
@@ -287,16 +330,7 @@ void AudioTransformFilter::runBands(std::size_t frames, int channels, const Band
             scratch[i] = x;
         }
     } else {
-        for (std::size_t i = 0; i < frames; ++i) {
-            float left = scratch[2 * i];
-            float right = scratch[2 * i + 1];
-            for (int k = 0; k < activeCount; ++k) {
-                left = biquadStep(active[k].c, history[k][0], left);
-                right = biquadStep(active[k].c, history[k][1], right);
-            }
-            scratch[2 * i] = left;
-            scratch[2 * i + 1] = right;
-        }
+        runStereoBands<BiquadHistory, kBandCount>(scratch, frames, active.data(), history.data(), activeCount);
     }
     for (int k = 0; k < activeCount; ++k) {
         m_history[active[k].band] = history[k];
