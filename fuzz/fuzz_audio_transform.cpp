@@ -94,7 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t capacity = (control & 8) != 0 ? full / (1 + (control >> 4)) : full;
         output.assign(capacity, 0xA5);
         std::size_t written = 0;
-        if (transform.transform(block, output, written) != FilterStatus::ok || written > capacity ||
+        const FilterStatus status = (control & 0x40) != 0 ? transform.transformPieces(block, output, written)
+                                                          : transform.transform(block, output, written);
+        if (status != FilterStatus::ok || written > capacity ||
             written % (static_cast<std::size_t>(channels) * 2) != 0) {
             std::abort();
         }

@@ -221,6 +221,32 @@ FilterStatus AudioTransformFilter::transform(std::span<const std::uint8_t> input
     return FilterStatus::ok;
 }
 
+FilterStatus AudioTransformFilter::transformPieces(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                                                   std::size_t& outputLength) {
+    outputLength = 0;
+    if (!m_inputType || !m_inputType->format) {
+        return transform(input, output, outputLength);
+    }
+    const WaveFormat& f = *m_inputType->format;
+    const std::size_t frameBytes = static_cast<std::size_t>(f.channels) * (f.bitsPerSample / 8);
+    if (frameBytes == 0) {
+        return transform(input, output, outputLength);
+    }
+    const std::size_t pieceBytes = kMaxPieceFrames * frameBytes;
+    std::size_t at = 0;
+    do {
+        const std::size_t length = std::min(pieceBytes, input.size() - at);
+        std::size_t written = 0;
+        const FilterStatus status = transform(input.subspan(at, length), output.subspan(outputLength), written);
+        if (status != FilterStatus::ok) {
+            return status;
+        }
+        outputLength += written;
+        at += length;
+    } while (at < input.size());
+    return FilterStatus::ok;
+}
+
 void AudioTransformFilter::applyEqualizer(std::span<std::uint8_t> samples, int channels) {
     equalize(samples, channels, readBandSettings());
 }

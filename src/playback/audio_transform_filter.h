@@ -41,6 +41,8 @@ public:
     static constexpr int kBandCount = 10;
     // The largest block the equaliser processes (the size of its scratch area).
     static constexpr std::size_t kMaxEqualizerSamples = 65536;
+    // The longest piece `transformPieces` hands to `transform`.
+    static constexpr std::size_t kMaxPieceFrames = 16384;
     // The lowest working gain clip protection leaves.
     static constexpr float kMinimumGain = 0.3f;
 
@@ -77,6 +79,12 @@ public:
     // `pointer` for missing buffers, `unexpected` without an input type.
     FilterStatus transform(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
                            std::size_t& outputLength);
+    // `transform` over a buffer of any length, in consecutive pieces of at most
+    // kMaxPieceFrames frames written one after the other into `output`, so that
+    // buffers longer than the equaliser's scratch area are still equalised and
+    // protected against clipping. Each piece is resampled on its own.
+    FilterStatus transformPieces(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
+                                 std::size_t& outputLength);
     // The preamplifier, bands and clip protection over 16-bit samples in place.
     // Blocks of more than two channels or more than kMaxEqualizerSamples
     // samples pass unchanged.

@@ -411,3 +411,34 @@ TEST(Equalizer, SettingsChangeWhileStreaming) {
     ui.join();
     EXPECT_GE(filter.currentGain(), 0.3f);
 }
+
+// A buffer longer than the scratch area passes one `transform` unequalised;
+// handed over in pieces, every sample gets the preamplifier.
+TEST(Equalizer, LongBuffersInPieces) {
+    const Samples in = noise(2 * 40000, 4, 30000);
+    const std::vector<std::uint8_t> input = toBytes(in);
+    const float gain = std::pow(10.0f, -6.0f / 20.0f);
+    for (const bool pieces : {false, true}) {
+        SCOPED_TRACE(pieces);
+        AudioTransformFilter filter;
+        ASSERT_EQ(filter.checkInputType(pcmMediaType(2, 48000, 16)), FilterStatus::ok);
+        filter.setPreamp(-6.0f);
+        std::vector<std::uint8_t> output(filter.maxOutputBytes(input.size()));
+        std::size_t length = 0;
+        ASSERT_EQ(pieces ? filter.transformPieces(input, output, length) : filter.transform(input, output, length),
+                  FilterStatus::ok);
+        ASSERT_EQ(length, input.size());
+        const Samples out = toSamples(output);
+        for (std::size_t i = 0; i < in.size(); ++i) {
+            ASSERT_EQ(out[i], pieces ? static_cast<std::int16_t>(static_cast<float>(in[i]) * gain) : in[i]) << i;
+        }
+    }
+    // Resampled pieces fit into the bound the filter gives for the whole buffer.
+    AudioTransformFilter filter;
+    ASSERT_EQ(filter.checkInputType(pcmMediaType(2, 44100, 16)), FilterStatus::ok);
+    std::vector<std::uint8_t> output(filter.maxOutputBytes(input.size()));
+    std::size_t length = 0;
+    ASSERT_EQ(filter.transformPieces(input, output, length), FilterStatus::ok);
+    EXPECT_EQ(length, (16384u * 48000 / 44100 * 2 + 7232u * 48000 / 44100) * 4);
+    EXPECT_LE(length, output.size());
+}
