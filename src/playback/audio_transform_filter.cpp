@@ -36,65 +36,6 @@ inline std::int16_t truncateToS16(float v) {
     return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
 }
 
-struct ActiveBand {
-    BiquadCoefficients c;
-    int band;
-};
-
-// y = b0·x + b1·x1 + b2·x2 + (−a1)·y1 + (−a2)·y2, summed left to right.
-template <typename History>
-inline float biquadStep(const BiquadCoefficients& c, History& h, float x) {
-    const float y = c.b0 * x + c.b1 * h.x1 + c.b2 * h.x2 + c.minusA1 * h.y1 + c.minusA2 * h.y2;
-    h.x2 = h.x1;
-    h.x1 = x;
-    h.y2 = h.y1;
-    h.y1 = y;
-    return y;
-}
-
-// Stereo runs both channels in the lanes of one vector: every lane does exactly
-// the scalar float operations in the scalar order (no fused multiply-add), so
-// the results are the same as channel by channel.
-using Float4 = float __attribute__((vector_size(16)));
-
-struct StereoBand {
-    Float4 b0, b1, b2, minusA1, minusA2;
-    Float4 x1, x2, y1, y2;
-};
-
-template <typename History, std::size_t kBands>
-void runStereoBands(float* scratch, std::size_t frames, const ActiveBand* active, std::array<History, 2>* history,
-                    int activeCount) {
-    std::array<StereoBand, kBands> bands;
-    for (int k = 0; k < activeCount; ++k) {
-        const BiquadCoefficients& c = active[k].c;
-        const History& l = history[k][0];
-        const History& r = history[k][1];
-        bands[k] = {Float4{c.b0, c.b0, 0, 0},           Float4{c.b1, c.b1, 0, 0},           Float4{c.b2, c.b2, 0, 0},
-                    Float4{c.minusA1, c.minusA1, 0, 0}, Float4{c.minusA2, c.minusA2, 0, 0}, Float4{l.x1, r.x1, 0, 0},
-                    Float4{l.x2, r.x2, 0, 0},           Float4{l.y1, r.y1, 0, 0},           Float4{l.y2, r.y2, 0, 0}};
-    }
-    for (std::size_t i = 0; i < frames; ++i) {
-        Float4 x = {scratch[2 * i], scratch[2 * i + 1], 0, 0};
-        for (int k = 0; k < activeCount; ++k) {
-            StereoBand& b = bands[k];
-            const Float4 y = b.b0 * x + b.b1 * b.x1 + b.b2 * b.x2 + b.minusA1 * b.y1 + b.minusA2 * b.y2;
-            b.x2 = b.x1;
-            b.x1 = x;
-            b.y2 = b.y1;
-            b.y1 = y;
-            x = y;
-        }
-        scratch[2 * i] = x[0];
-        scratch[2 * i + 1] = x[1];
-    }
-    for (int k = 0; k < activeCount; ++k) {
-        const StereoBand& b = bands[k];
-        history[k][0] = {b.x1[0], b.x2[0], b.y1[0], b.y2[0]};
-        history[k][1] = {b.x1[1], b.x2[1], b.y1[1], b.y2[1]};
-    }
-}
-
 }  // namespace
 
 AudioTransformFilter::AudioTransformFilter() {
@@ -327,39 +268,44 @@ void AudioTransformFilter::equalize(std::span<std::uint8_t> samples, int channel
     }
 }
 
-// Bands run in series from band 0 to band 9. Walking frame by frame through
-// all active bands gives the same values as walking band by band through all
-// frames: each band sees the same inputs in the same order.
+// Bands at exactly 0 dB are skipped, and their history is cleared; the others
+// run in series from band 0 to band 9.
 void AudioTransformFilter::runBands(std::size_t frames, int channels, const BandSettings& settings) {
-    std::array<ActiveBand, kBandCount> active;
-    std::array<std::array<BiquadHistory, 2>, kBandCount> history;
-    int activeCount = 0;
+    std::array<BiquadCoefficients, kBandCount> coeff;
+    std::array<BiquadState, 2 * kBandCount> state;
+    std::array<int, kBandCount> bandOf;
+    int count = 0;
     for (int band = 0; band < kBandCount; ++band) {
         if (settings.bandDb[band] == 0.0f) {
-            m_history[band] = {};
+            m_history[2 * band] = {};
+            m_history[2 * band + 1] = {};
             continue;
         }
-        active[activeCount] = {settings.coeff[band], band};
-        history[activeCount] = m_history[band];
-        ++activeCount;
+        coeff[count] = settings.coeff[band];
+        state[2 * count] = m_history[2 * band];
+        state[2 * count + 1] = m_history[2 * band + 1];
+        bandOf[count] = band;
+        ++count;
     }
-    if (activeCount == 0) {
+    if (count == 0) {
         return;
     }
-    float* scratch = m_scratch.data();
     if (channels == 1) {
-        for (std::size_t i = 0; i < frames; ++i) {
-            float x = scratch[i];
-            for (int k = 0; k < activeCount; ++k) {
-                x = biquadStep(active[k].c, history[k][0], x);
-            }
-            scratch[i] = x;
+        // Mono keeps one state per band, in the even places.
+        std::array<BiquadState, kBandCount> mono;
+        for (int k = 0; k < count; ++k) {
+            mono[k] = state[2 * k];
+        }
+        runBandsMono(m_scratch.data(), frames, coeff.data(), mono.data(), count);
+        for (int k = 0; k < count; ++k) {
+            state[2 * k] = mono[k];
         }
     } else {
-        runStereoBands<BiquadHistory, kBandCount>(scratch, frames, active.data(), history.data(), activeCount);
+        runBandsStereo(m_scratch.data(), frames, coeff.data(), state.data(), count);
     }
-    for (int k = 0; k < activeCount; ++k) {
-        m_history[active[k].band] = history[k];
+    for (int k = 0; k < count; ++k) {
+        m_history[2 * bandOf[k]] = state[2 * k];
+        m_history[2 * bandOf[k] + 1] = state[2 * k + 1];
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "playback/audio_media_type.h"
 #include "playback/equalizer_design.h"
+#include "playback/equalizer_kernels.h"
 
 // What a buffer pool is asked for and what it grants.
 struct AllocatorProperties {
@@ -115,14 +116,6 @@ private:
         std::array<float, kBandCount> bandDb{};
         std::array<BiquadCoefficients, kBandCount> coeff{};
     };
-    // x1, x2, y1, y2 of one band on one channel.
-    struct BiquadHistory {
-        float x1 = 0.0f;
-        float x2 = 0.0f;
-        float y1 = 0.0f;
-        float y2 = 0.0f;
-    };
-
     BandSettings readBandSettings() const;
     void beginSettingsWrite();
     void endSettingsWrite();
@@ -146,6 +139,7 @@ private:
     std::atomic<int> m_interpolation{2};
 
     // Owned by the streaming thread.
-    std::array<std::array<BiquadHistory, 2>, kBandCount> m_history{};
+    // Per band: left (or mono) at 2 × band, right at 2 × band + 1.
+    std::array<BiquadState, 2 * kBandCount> m_history{};
     std::array<float, kMaxEqualizerSamples> m_scratch{};
 };

@@ -209,6 +209,18 @@ TEST(Equalizer, MatchesTheReferenceExactly) {
     };
     const std::vector<Case> cases = {
         {"one band", 1, 0.0f, {{5, 6.0f}}, 8000},
+        {"one band, stereo", 2, 0.0f, {{9, -6.0f}}, 8000},
+        {"two bands, stereo", 2, 0.0f, {{1, 6.0f}, {7, 3.0f}}, 8000},
+        {"nine bands, stereo",
+         2,
+         0.0f,
+         {{0, 3}, {1, -2}, {2, 5}, {3, -4}, {4, 1}, {5, 2}, {6, -6}, {7, 4}, {8, 3}},
+         8000},
+        {"all bands mono",
+         1,
+         0.0f,
+         {{0, 3}, {1, -2}, {2, 5}, {3, -4}, {4, 1}, {5, 2}, {6, -6}, {7, 4}, {8, 3}, {9, -1}},
+         8000},
         {"all bands stereo",
          2,
          0.0f,
@@ -228,9 +240,11 @@ TEST(Equalizer, MatchesTheReferenceExactly) {
             filter.setBandGain(band, db);
             reference.setBand(band, db);
         }
-        for (unsigned block = 0; block < 6; ++block) {
+        // Blocks shorter than the number of bands too.
+        const std::vector<std::size_t> blockFrames = {1000, 3, 1333, 1, 9, 2666, 11, 4800};
+        for (unsigned block = 0; block < blockFrames.size(); ++block) {
             SCOPED_TRACE(block);
-            const Samples in = noise(c.channels * (1000 + 333 * block), block, c.amplitude);
+            const Samples in = noise(c.channels * blockFrames[block], block, c.amplitude);
             bool clipped = false;
             const Samples expected = reference.process(in, c.channels, clipped);
             EXPECT_EQ(equalize(filter, in, c.channels), expected);
