@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <complex>
 #include <numbers>
 
 namespace {
@@ -11,7 +10,8 @@ constexpr int kFftSize = 512;
 constexpr int kFftBits = 9;
 
 struct FftTables {
-    std::array<std::complex<double>, kFftSize / 2> twiddle;
+    std::array<double, kFftSize / 2> cosine;
+    std::array<double, kFftSize / 2> sine;  // of −2πk/N
     std::array<std::uint16_t, kFftSize> reversed;
 };
 
@@ -20,7 +20,8 @@ const FftTables& fftTables() {
         FftTables t;
         for (int k = 0; k < kFftSize / 2; ++k) {
             const double angle = -2.0 * std::numbers::pi * k / kFftSize;
-            t.twiddle[k] = {std::cos(angle), std::sin(angle)};
+            t.cosine[k] = std::cos(angle);
+            t.sine[k] = std::sin(angle);
         }
         for (int i = 0; i < kFftSize; ++i) {
             int r = 0;
@@ -34,22 +35,31 @@ const FftTables& fftTables() {
     return tables;
 }
 
-// Iterative radix-2 decimation-in-time FFT of 512 points, in place.
-void fft512(std::array<std::complex<double>, kFftSize>& x) {
+// Iterative radix-2 decimation-in-time FFT of 512 points, in place, on
+// separate real and imaginary arrays.
+void fft512(std::array<double, kFftSize>& re, std::array<double, kFftSize>& im) {
     const FftTables& t = fftTables();
     for (int i = 0; i < kFftSize; ++i) {
         const int j = t.reversed[i];
         if (i < j) {
-            std::swap(x[i], x[j]);
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
         }
     }
     for (int half = 1; half < kFftSize; half *= 2) {
         const int stride = kFftSize / (2 * half);
         for (int start = 0; start < kFftSize; start += 2 * half) {
             for (int k = 0; k < half; ++k) {
-                const std::complex<double> odd = t.twiddle[k * stride] * x[start + k + half];
-                x[start + k + half] = x[start + k] - odd;
-                x[start + k] += odd;
+                const int a = start + k;
+                const int b = a + half;
+                const double wr = t.cosine[k * stride];
+                const double wi = t.sine[k * stride];
+                const double oddRe = wr * re[b] - wi * im[b];
+                const double oddIm = wr * im[b] + wi * re[b];
+                re[b] = re[a] - oddRe;
+                im[b] = im[a] - oddIm;
+                re[a] += oddRe;
+                im[a] += oddIm;
             }
         }
     }
@@ -79,16 +89,17 @@ void computeSpectrum(ScopeSnapshot& snapshot) {
     // Bins 1..511 of the zero-interleaved 1,024-point transform are those of
     // the 512-point transform of the samples; its elements 0 and 1 (the sum and
     // the half-rate value) both equal the sum of the samples.
-    std::array<std::complex<double>, kFftSize> x;
+    std::array<double, kFftSize> re;
+    std::array<double, kFftSize> im{};
     double sum = 0.0;
     for (int i = 0; i < kFftSize; ++i) {
-        x[i] = {static_cast<double>(snapshot[i]), 0.0};
+        re[i] = snapshot[i];
         sum += snapshot[i];
     }
-    fft512(x);
+    fft512(re, im);
     snapshot[0] = levelOf(std::sqrt(sum * sum + sum * sum));
     for (int k = 1; k < kFftSize; ++k) {
-        snapshot[k] = levelOf(std::abs(x[k]));
+        snapshot[k] = levelOf(std::sqrt(re[k] * re[k] + im[k] * im[k]));
     }
 }
 
