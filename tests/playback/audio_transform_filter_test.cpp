@@ -240,6 +240,14 @@ TEST(AudioTransformFilter, ResamplerArithmetic) {
          zeroCrossing,
          {100, -4916, -9933, -14950, -19966, -24983, -30000, -24983, -19966, -14950, -9933, -4916, 100, 100, 100, 100,
           100, 100}},
+        // The guard compares sign bits: a sample of 0 counts as positive, so
+        // next to it a negative interpolation is held at p0 / quarter = 0.
+        {"sign guard next to zero",
+         8000,
+         16,
+         2,
+         s16Bytes({0, -12000}),
+         {0, 0, -4000, -6000, -8000, -10000, -12000, -12000, -12000, -12000, -12000, -12000}},
         {"8-bit, no sign guard", 24000, 8, 2, {138, 178}, {2560, 7680, 12800, 12800}},
         {"8-bit across the midpoint", 24000, 8, 2, {130, 120, 128}, {512, -768, -2048, -1024, 0, 0}},
     };
