@@ -22,21 +22,26 @@ inline float biquadStep(const BiquadCoefficients& c, BiquadState& h, float x) {
 // results are bit for bit those of the scalar code.
 using Float4 = float __attribute__((vector_size(16)));
 
-// Two consecutive sections on both channels: lanes (left, right) of section 2p
-// and (left, right) of section 2p + 1.
-struct SectionPair {
+// A group of consecutive sections on all channels: with two channels, lanes
+// (left, right) of section g·2 and of section g·2 + 1; with one, sections g·4 to
+// g·4 + 3.
+struct SectionGroup {
     Float4 b0, b1, b2, minusA1, minusA2;
     Float4 x1, x2, y1, y2;
-    Float4 out;  // what the pair produced in the previous step
+    Float4 out;  // what the group produced in the previous step
 };
 
-// The stereo sections run as a wavefront: in step s section k works on frame
-// s − k, taking what section k − 1 made of that frame in step s − 1. The
-// sections of one step do not wait for each other, and two of them share one
-// vector. `carry[k]` (left, right) is section k's output of the previous step.
-class StereoWavefront {
+// The sections run as a wavefront: in step s section k works on frame s − k,
+// taking what section k − 1 made of that frame in step s − 1. The sections of
+// one step do not wait for each other, so several share one vector, and the
+// processor is not held up by one long chain of dependent operations.
+// `carry[k]` is section k's output of the previous step, per channel.
+template <int kChannels>
+class Wavefront {
 public:
-    StereoWavefront(float* samples, std::int64_t frames, const BiquadCoefficients* coeff, BiquadState* state, int count)
+    static constexpr int kPerGroup = 4 / kChannels;
+
+    Wavefront(float* samples, std::int64_t frames, const BiquadCoefficients* coeff, BiquadState* state, int count)
         : m_samples(samples), m_frames(frames), m_coeff(coeff), m_state(state), m_count(count) {}
 
     void run() {
@@ -47,11 +52,11 @@ public:
             partialStep(step);
         }
         if (step < m_frames) {
-            loadPairs();
+            loadGroups();
             for (; step < m_frames; ++step) {
                 fullStep(step);
             }
-            storePairs();
+            storeGroups();
         }
         for (; step < steps; ++step) {
             partialStep(step);
@@ -66,22 +71,35 @@ private:
             if (f < 0 || f >= m_frames) {
                 continue;
             }
-            for (int ch = 0; ch < 2; ++ch) {
-                const float x = k == 0 ? m_samples[2 * f + ch] : m_carry[k - 1][ch];
-                m_carry[k][ch] = biquadStep(m_coeff[k], m_state[2 * k + ch], x);
+            for (int ch = 0; ch < kChannels; ++ch) {
+                const float x = k == 0 ? m_samples[kChannels * f + ch] : m_carry[k - 1][ch];
+                m_carry[k][ch] = biquadStep(m_coeff[k], m_state[kChannels * k + ch], x);
                 if (k == m_count - 1) {
-                    m_samples[2 * f + ch] = m_carry[k][ch];
+                    m_samples[kChannels * f + ch] = m_carry[k][ch];
                 }
             }
         }
     }
 
+    // The input of group g: the new frame (group 0) or the previous group's
+    // last section, then the group's own outputs shifted up by one section.
+    static Float4 groupInput(const Float4& below, const Float4& own) {
+        if constexpr (kChannels == 2) {
+            return __builtin_shufflevector(below, own, 2, 3, 4, 5);
+        } else {
+            return __builtin_shufflevector(below, own, 3, 4, 5, 6);
+        }
+    }
+
     void fullStep(std::int64_t step) {
-        const Float4 input = {m_samples[2 * step], m_samples[2 * step + 1], 0.0f, 0.0f};
-        for (int p = m_pairs - 1; p >= 0; --p) {
-            SectionPair& s = m_pair[p];
-            const Float4 x = p == 0 ? __builtin_shufflevector(input, s.out, 0, 1, 4, 5)
-                                    : __builtin_shufflevector(m_pair[p - 1].out, s.out, 2, 3, 4, 5);
+        Float4 frame = {0.0f, 0.0f, 0.0f, 0.0f};
+        for (int ch = 0; ch < kChannels; ++ch) {
+            // Placed in the lanes groupInput takes from `below`.
+            frame[4 - kChannels + ch] = m_samples[kChannels * step + ch];
+        }
+        for (int g = m_groups - 1; g >= 0; --g) {
+            SectionGroup& s = m_group[g];
+            const Float4 x = groupInput(g == 0 ? frame : m_group[g - 1].out, s.out);
             const Float4 y = s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 + s.minusA1 * s.y1 + s.minusA2 * s.y2;
             s.x2 = s.x1;
             s.x1 = x;
@@ -90,54 +108,54 @@ private:
             s.out = y;
         }
         const int last = m_count - 1;
-        const Float4& y = m_pair[last / 2].out;
-        const int lane = (last % 2) * 2;
+        const Float4& y = m_group[last / kPerGroup].out;
+        const int lane = (last % kPerGroup) * kChannels;
         const std::int64_t f = step - last;
-        m_samples[2 * f] = y[lane];
-        m_samples[2 * f + 1] = y[lane + 1];
-    }
-
-    void loadPairs() {
-        m_pairs = (m_count + 1) / 2;
-        for (int p = 0; p < m_pairs; ++p) {
-            const int a = 2 * p;
-            const bool second = a + 1 < m_count;
-            // A missing second section (odd count) runs on zero coefficients in
-            // lanes nobody reads.
-            const BiquadCoefficients ca = m_coeff[a];
-            const BiquadCoefficients cb = second ? m_coeff[a + 1] : BiquadCoefficients{0, 0, 0, 0, 0};
-            const BiquadState l0 = m_state[2 * a];
-            const BiquadState r0 = m_state[2 * a + 1];
-            const BiquadState l1 = second ? m_state[2 * a + 2] : BiquadState{};
-            const BiquadState r1 = second ? m_state[2 * a + 3] : BiquadState{};
-            SectionPair& s = m_pair[p];
-            s.b0 = Float4{ca.b0, ca.b0, cb.b0, cb.b0};
-            s.b1 = Float4{ca.b1, ca.b1, cb.b1, cb.b1};
-            s.b2 = Float4{ca.b2, ca.b2, cb.b2, cb.b2};
-            s.minusA1 = Float4{ca.minusA1, ca.minusA1, cb.minusA1, cb.minusA1};
-            s.minusA2 = Float4{ca.minusA2, ca.minusA2, cb.minusA2, cb.minusA2};
-            s.x1 = Float4{l0.x1, r0.x1, l1.x1, r1.x1};
-            s.x2 = Float4{l0.x2, r0.x2, l1.x2, r1.x2};
-            s.y1 = Float4{l0.y1, r0.y1, l1.y1, r1.y1};
-            s.y2 = Float4{l0.y2, r0.y2, l1.y2, r1.y2};
-            const std::array<float, 2> cb2 = second ? m_carry[a + 1] : std::array<float, 2>{0.0f, 0.0f};
-            s.out = Float4{m_carry[a][0], m_carry[a][1], cb2[0], cb2[1]};
+        for (int ch = 0; ch < kChannels; ++ch) {
+            m_samples[kChannels * f + ch] = y[lane + ch];
         }
     }
 
-    void storePairs() {
-        for (int p = 0; p < m_pairs; ++p) {
-            const SectionPair& s = m_pair[p];
-            for (int half = 0; half < 2; ++half) {
-                const int k = 2 * p + half;
+    // Sections past the last one (when the count does not fill the last group)
+    // run on zero coefficients in lanes nobody reads.
+    void loadGroups() {
+        m_groups = (m_count + kPerGroup - 1) / kPerGroup;
+        for (int g = 0; g < m_groups; ++g) {
+            SectionGroup& s = m_group[g];
+            s = SectionGroup{};
+            for (int lane = 0; lane < 4; ++lane) {
+                const int k = g * kPerGroup + lane / kChannels;
+                const int ch = lane % kChannels;
                 if (k >= m_count) {
-                    break;
+                    continue;
                 }
-                for (int ch = 0; ch < 2; ++ch) {
-                    const int lane = 2 * half + ch;
-                    m_state[2 * k + ch] = {s.x1[lane], s.x2[lane], s.y1[lane], s.y2[lane]};
-                    m_carry[k][ch] = s.out[lane];
+                const BiquadCoefficients& c = m_coeff[k];
+                const BiquadState& h = m_state[kChannels * k + ch];
+                s.b0[lane] = c.b0;
+                s.b1[lane] = c.b1;
+                s.b2[lane] = c.b2;
+                s.minusA1[lane] = c.minusA1;
+                s.minusA2[lane] = c.minusA2;
+                s.x1[lane] = h.x1;
+                s.x2[lane] = h.x2;
+                s.y1[lane] = h.y1;
+                s.y2[lane] = h.y2;
+                s.out[lane] = m_carry[k][ch];
+            }
+        }
+    }
+
+    void storeGroups() {
+        for (int g = 0; g < m_groups; ++g) {
+            const SectionGroup& s = m_group[g];
+            for (int lane = 0; lane < 4; ++lane) {
+                const int k = g * kPerGroup + lane / kChannels;
+                const int ch = lane % kChannels;
+                if (k >= m_count) {
+                    continue;
                 }
+                m_state[kChannels * k + ch] = {s.x1[lane], s.x2[lane], s.y1[lane], s.y2[lane]};
+                m_carry[k][ch] = s.out[lane];
             }
         }
     }
@@ -147,21 +165,19 @@ private:
     const BiquadCoefficients* m_coeff;
     BiquadState* m_state;
     int m_count;
-    int m_pairs = 0;
-    std::array<std::array<float, 2>, kMaxSections> m_carry{};
-    std::array<SectionPair, kMaxSections / 2> m_pair{};
+    int m_groups = 0;
+    std::array<std::array<float, kChannels>, kMaxSections> m_carry{};
+    std::array<SectionGroup, kMaxSections / kPerGroup> m_group{};
 };
 
 }  // namespace
 
 void runBandsMono(float* samples, std::size_t frames, const BiquadCoefficients* coeff, BiquadState* state, int count) {
-    for (std::size_t i = 0; i < frames; ++i) {
-        float x = samples[i];
-        for (int k = 0; k < count; ++k) {
-            x = biquadStep(coeff[k], state[k], x);
-        }
-        samples[i] = x;
+    if (count <= 0) {
+        return;
     }
+    count = std::min(count, kMaxSections);
+    Wavefront<1>(samples, static_cast<std::int64_t>(frames), coeff, state, count).run();
 }
 
 void runBandsStereo(float* samples, std::size_t frames, const BiquadCoefficients* coeff, BiquadState* state,
@@ -170,5 +186,5 @@ void runBandsStereo(float* samples, std::size_t frames, const BiquadCoefficients
         return;
     }
     count = std::min(count, kMaxSections);
-    StereoWavefront(samples, static_cast<std::int64_t>(frames), coeff, state, count).run();
+    Wavefront<2>(samples, static_cast<std::int64_t>(frames), coeff, state, count).run();
 }
