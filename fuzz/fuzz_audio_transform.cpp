@@ -14,6 +14,8 @@
 #include "platform/clock.h"
 #include "playback/audio_scope_filter.h"
 #include "playback/audio_transform_filter.h"
+#include "playback/equalizer_design.h"
+#include "playback/equalizer_kernels.h"
 #include "playback/spectrum.h"
 
 namespace {
@@ -47,6 +49,48 @@ public:
     std::uint32_t nowMs() const override { return now; }
     std::uint32_t now = 0;
 };
+
+// The band kernels against the plain band-by-band loop: the results must be
+// the same bit for bit.
+void checkKernels(const std::uint8_t* data, std::size_t size, int channels, int count, std::uint8_t gainSeed) {
+    const std::size_t frames = std::min<std::size_t>(size / 2 / static_cast<std::size_t>(channels), 300);
+    if (frames == 0) {
+        return;
+    }
+    std::vector<float> fast(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+        fast[i] = static_cast<float>(static_cast<std::int16_t>(data[2 * i] | (data[2 * i + 1] << 8)));
+    }
+    std::vector<float> plain = fast;
+    std::array<BiquadCoefficients, 10> coeff;
+    for (int k = 0; k < count; ++k) {
+        const float db = static_cast<float>(static_cast<std::int8_t>(gainSeed + 37 * k)) / 8.0f;
+        coeff[k] = designPeakingBand(kEqualizerBandFrequencies[k], db, 48000);
+    }
+    std::array<BiquadState, 20> fastState{};
+    std::array<BiquadState, 20> plainState{};
+    if (channels == 1) {
+        runBandsMono(fast.data(), frames, coeff.data(), fastState.data(), count);
+    } else {
+        runBandsStereo(fast.data(), frames, coeff.data(), fastState.data(), count);
+    }
+    for (int k = 0; k < count; ++k) {
+        const BiquadCoefficients& c = coeff[k];
+        for (int ch = 0; ch < channels; ++ch) {
+            BiquadState& h = plainState[channels * k + ch];
+            for (std::size_t f = 0; f < frames; ++f) {
+                float& x = plain[f * channels + ch];
+                const float y = c.b0 * x + c.b1 * h.x1 + c.b2 * h.x2 + c.minusA1 * h.y1 + c.minusA2 * h.y2;
+                h = {x, h.x1, y, h.y1};
+                x = y;
+            }
+        }
+    }
+    if (std::memcmp(fast.data(), plain.data(), fast.size() * sizeof(float)) != 0 ||
+        std::memcmp(fastState.data(), plainState.data(), sizeof(fastState)) != 0) {
+        std::abort();
+    }
+}
 
 constexpr std::array<std::uint32_t, 8> kRates = {48000, 44100, 22050, 8000, 96000, 11025, 192000, 1};
 
@@ -101,6 +145,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
         output.resize(written);
+        if ((control & 0x80) != 0 && channels <= 2) {
+            checkKernels(block.data(), block.size(), channels, 1 + control % 10, layout);
+        }
         (void)scope.processSample(output);
         clock.now += control;
         if ((control & 0x30) == 0x30) {
