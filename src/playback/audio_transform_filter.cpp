@@ -102,8 +102,10 @@ bool AudioTransformFilter::decideBufferSize(BufferAllocator& allocator) const {
         return false;
     }
     const WaveFormat& f = *m_inputType->format;
+    // One second at the output rate in the input's sample width, but never less
+    // than one second of the 16-bit output: 8-bit input doubles in size.
     const std::int64_t size =
-        static_cast<std::int64_t>(kOutputRate) * f.channels * static_cast<std::int64_t>(f.bitsPerSample / 8);
+        static_cast<std::int64_t>(kOutputRate) * f.channels * std::max<std::int64_t>(f.bitsPerSample / 8, 2);
     if (size <= 0 || size > std::numeric_limits<std::int32_t>::max()) {
         return false;
     }

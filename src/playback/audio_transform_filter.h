@@ -65,8 +65,8 @@ public:
     // The one output type (position 0): 16-bit PCM at kOutputRate with the
     // input's channels. Needs a connected input.
     FilterStatus outputType(int position, AudioMediaType& type) const;
-    // One buffer of kOutputRate × channels × (bits / 8) bytes; false when the
-    // input is not connected, the size is not positive, or the pool grants less.
+    // One buffer of kOutputRate × channels × max(bits / 8, 2) bytes; false when
+    // the input is not connected, the size is not positive, or the pool grants less.
     bool decideBufferSize(BufferAllocator& allocator) const;
     // The most output bytes `transform` can make from `inputBytes` of input.
     std::size_t maxOutputBytes(std::size_t inputBytes) const;

@@ -142,6 +142,14 @@ TEST(AudioTransformFilter, Negotiation) {
     allocator.accept = false;
     EXPECT_FALSE(filter.decideBufferSize(allocator));
 
+    // 8-bit input still gets room for one second of 16-bit output.
+    AudioTransformFilter eightBit;
+    ASSERT_EQ(eightBit.checkInputType(pcmMediaType(1, 22050, 8)), FilterStatus::ok);
+    allocator.accept = true;
+    allocator.grant = {1, 96000};
+    EXPECT_TRUE(eightBit.decideBufferSize(allocator));
+    EXPECT_EQ(allocator.asked.bufferSize, 96000);
+
     std::size_t length = 99;
     Bytes output(16);
     filter.disconnectInput();
