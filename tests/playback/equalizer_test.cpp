@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <random>
 #include <thread>
@@ -455,4 +456,57 @@ TEST(Equalizer, LongBuffersInPieces) {
     ASSERT_EQ(filter.transformPieces(input, output, length), FilterStatus::ok);
     EXPECT_EQ(length, (16384u * 48000 / 44100 * 2 + 7232u * 48000 / 44100) * 4);
     EXPECT_LE(length, output.size());
+}
+
+// The steady-state gain of a tone through the ten bands equals the product of
+// the bands' frequency responses |H(e^jw)|, worked out in double precision from
+// the cookbook formulas.
+TEST(Equalizer, ToneGainFollowsTheFrequencyResponse) {
+    const std::array<float, 10> gains = {6.0f, -3.0f, 4.0f, 0.0f, -6.0f, 9.0f, 2.0f, -4.0f, 5.0f, 3.0f};
+    auto responseDb = [&](double hz) {
+        double total = 0.0;
+        for (int band = 0; band < 10; ++band) {
+            if (gains[band] == 0.0f) {
+                continue;
+            }
+            const double a = std::pow(10.0, gains[band] / 40.0);
+            const double w0 = 2.0 * M_PI * kEqualizerBandFrequencies[band] / 48000.0;
+            const double alpha = std::sin(w0) / 2.0;
+            const std::complex<double> z = std::polar(1.0, -2.0 * M_PI * hz / 48000.0);  // z^-1
+            const std::complex<double> num = (1.0 + alpha * a) - 2.0 * std::cos(w0) * z + (1.0 - alpha * a) * z * z;
+            const std::complex<double> den = (1.0 + alpha / a) - 2.0 * std::cos(w0) * z + (1.0 - alpha / a) * z * z;
+            total += 20.0 * std::log10(std::abs(num / den));
+        }
+        return total;
+    };
+    for (const double hz : {40.0, 125.0, 700.0, 1000.0, 3000.0, 9000.0, 15000.0}) {
+        SCOPED_TRACE(hz);
+        AudioTransformFilter filter;
+        filter.setPreamp(-12.0f);
+        for (int band = 0; band < 10; ++band) {
+            filter.setBandGain(band, gains[band]);
+        }
+        const int frames = 48000;
+        Samples tone(2 * frames);
+        for (int i = 0; i < frames; ++i) {
+            tone[2 * i] = tone[2 * i + 1] =
+                static_cast<std::int16_t>(std::lround(8000.0 * std::sin(2.0 * M_PI * hz * i / 48000.0)));
+        }
+        Samples out;
+        for (int at = 0; at < frames; at += 4800) {
+            const Samples block(tone.begin() + 2 * at, tone.begin() + 2 * (at + 4800));
+            const Samples y = equalize(filter, block, 2);
+            out.insert(out.end(), y.begin(), y.end());
+        }
+        ASSERT_FALSE(AudioTransformFilter::clipped.load());
+        // The last half second, past the filters' settling.
+        double in2 = 0.0;
+        double out2 = 0.0;
+        for (int i = frames / 2; i < frames; ++i) {
+            in2 += static_cast<double>(tone[2 * i]) * tone[2 * i];
+            out2 += static_cast<double>(out[2 * i + 1]) * out[2 * i + 1];
+        }
+        const double measuredDb = 10.0 * std::log10(out2 / in2);
+        EXPECT_NEAR(measuredDb, responseDb(hz) - 12.0, 0.05);
+    }
 }
