@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,11 @@ struct Entry {
     std::uint32_t duration = 0;
     bool operator==(const Entry&) const = default;
 };
+
+inline void PrintTo(const Entry& entry, std::ostream* out) {
+    *out << "{\"" << entry.path << "\", " << (entry.title ? "\"" + *entry.title + "\"" : "absent") << ", "
+         << entry.duration << "}";
+}
 
 // A sink that records every entry and answers position = entry number,
 // except for paths beginning with "!", which it refuses (-1).
