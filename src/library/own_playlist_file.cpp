@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 #include "library/playlist.h"
 #include "platform/xml_document.h"
@@ -51,9 +52,12 @@ std::uint32_t unsignedAttribute(const XmlElement& element, std::string_view name
     return value > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
 }
 
+using Identity = std::pair<std::string_view, std::int32_t>;
+
 struct IdentityHash {
-    std::size_t operator()(const std::pair<std::string, std::int32_t>& key) const {
-        return std::hash<std::string>()(key.first) ^ (static_cast<std::size_t>(key.second) * 0x9E3779B97F4A7C15ull);
+    std::size_t operator()(const Identity& key) const {
+        return std::hash<std::string_view>()(key.first) ^
+               (static_cast<std::size_t>(key.second) * 0x9E3779B97F4A7C15ull);
     }
 };
 
@@ -107,23 +111,29 @@ int loadPlaylistFile(Playlist& playlist, const std::string& path) {
     if (const XmlElement root = document.selectSingleNode("lumisto_playlist")) {
         playing = signedAttribute(root, "playing", -1);
     }
+    const std::vector<XmlElement> tracks = document.selectNodes("lumisto_playlist/track");
     // Identities already present, so that loading a large file stays linear.
-    std::unordered_set<std::pair<std::string, std::int32_t>, IdentityHash> present;
+    // The keys view the stored paths, which stay in place because room for
+    // every new item is made first.
+    playlist.reserve(tracks.size());
+    std::unordered_set<Identity, IdentityHash> present;
+    present.reserve(playlist.items().size() + tracks.size());
     for (const MediaItem& item : playlist.items()) {
         present.emplace(item.path, item.time_begin);
     }
     int result = -1;
-    for (const XmlElement& element : document.selectNodes("lumisto_playlist/track")) {
-        MediaItem item;
+    for (const XmlElement& element : tracks) {
         std::optional<std::string> itemPath = element.attribute("path");
         if (!itemPath || itemPath->empty()) {
             continue;
         }
-        item.path = std::move(*itemPath);
-        item.time_begin = signedAttribute(element, "time_begin", -1);
-        if (!present.emplace(item.path, item.time_begin).second) {
+        const std::int32_t timeBegin = signedAttribute(element, "time_begin", -1);
+        if (present.count(Identity(*itemPath, timeBegin)) != 0) {
             continue;
         }
+        MediaItem item;
+        item.path = std::move(*itemPath);
+        item.time_begin = timeBegin;
         deriveNames(item);
         item.album = element.attribute("album").value_or(std::string());
         item.artist = element.attribute("artist").value_or(std::string());
@@ -132,7 +142,8 @@ int loadPlaylistFile(Playlist& playlist, const std::string& path) {
         item.time_end = signedAttribute(element, "time_end", -1);
         item.track_number = signedAttribute(element, "track_number", 0);
         item.order = unsignedAttribute(element, "order");
-        playlist.append(item);
+        playlist.append(std::move(item));
+        present.emplace(playlist.items().back().path, timeBegin);
         if (result < 0) {
             result = playlist.count() - 1;
         }

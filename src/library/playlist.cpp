@@ -36,6 +36,22 @@ void Playlist::append(const MediaItem& item) {
     changed();
 }
 
+void Playlist::append(MediaItem&& item) {
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_items.push_back(std::move(item));
+        m_order.push_back(static_cast<std::int32_t>(m_items.size() - 1));
+        modified = true;
+    }
+    changed();
+}
+
+void Playlist::reserve(std::size_t more) {
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_items.reserve(m_items.size() + more);
+    m_order.reserve(m_order.size() + more);
+}
+
 int Playlist::find(std::string_view path, std::int32_t timeBegin) const {
     for (int p = 0; p < count(); ++p) {
         const MediaItem& item = itemAt(p);

@@ -58,6 +58,9 @@ public:
     std::mutex& lock() { return m_lock; }
 
     void append(const MediaItem& item);
+    void append(MediaItem&& item);
+    // Makes room for `more` items, so that appending them moves no stored item.
+    void reserve(std::size_t more);
     // The position of the item with the same identity, else appends it.
     int findOrAdd(const MediaItem& item);
     // The position of the item with this identity, -1 when there is none.

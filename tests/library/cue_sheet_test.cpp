@@ -74,7 +74,12 @@ TEST(CueSheet, Times) {
     };
     const Case cases[] = {
         {"03:25:40", 20540},  // frames are added as hundredths
-        {"04:10:50", 25050}, {"00:00:00", 0}, {"1:2", 6200}, {"a1b:2:3:4", 6203}, {"", 0}, {"::99", 99},
+        {"04:10:50", 25050},
+        {"00:00:00", 0},
+        {"1:2", 6200},
+        {"a1b:2:3:4", 6203},
+        {"", 0},
+        {"::99", 99},
         {"99999999999999999999:00:00", 2147483647},
     };
     for (const Case& c : cases) {
@@ -118,7 +123,11 @@ TEST(CueSheet, Parsing) {
     EXPECT_EQ(sheet->tracks[2].start, 0);  // no INDEX 01
     EXPECT_EQ(sheet->tracks[2].end, 0);
 
-    const std::string utf16 = std::string("\xff\xfeT\0R\0A\0C\0K\0 \0" "0\0" "1\0\r\0\n\0", 22);
+    const std::string utf16 = std::string(
+        "\xff\xfeT\0R\0A\0C\0K\0 \0"
+        "0\0"
+        "1\0\r\0\n\0",
+        22);
     ScopedMemoryFile wide(utf16.data(), utf16.size(), "/mem/wide.cue");
     ASSERT_TRUE(parseCueSheet("/mem/wide.cue"));
     EXPECT_EQ(parseCueSheet("/mem/wide.cue")->tracks.size(), 1u);
@@ -169,7 +178,7 @@ TEST(CueSheet, AddingTracks) {
     struct Case {
         const char* name;
         std::vector<std::string> starts;
-        std::optional<std::int64_t> length;  // 100-ns units
+        std::optional<std::int64_t> length;                 // 100-ns units
         std::vector<std::array<std::int32_t, 3>> expected;  // time_begin, time_end, time
     };
     const Case cases[] = {
@@ -186,7 +195,9 @@ TEST(CueSheet, AddingTracks) {
          {"02:00:00", "01:00:00"},
          std::int64_t{18000} * 100000,
          {{12000, 18000, 60}, {6000, 18000, 120}}},
-        {"a file shorter than the last start", {"00:00:00", "02:00:00"}, std::int64_t{5000} * 100000,
+        {"a file shorter than the last start",
+         {"00:00:00", "02:00:00"},
+         std::int64_t{5000} * 100000,
          {{0, 12000, 120}, {12000, 5000, 0}}},
     };
     for (const Case& c : cases) {

@@ -48,8 +48,8 @@ TEST(MediaItem, Classification) {
         MediaType type;
     };
     const Case types[] = {
-        {"a.mp3", kMediaTypeMp3}, {"a.MPG", kMediaTypeMpeg}, {"a.mpeg", kMediaTypeMpeg}, {"a.ogg", kMediaTypeOgg},
-        {"a.wav", kMediaTypeWav}, {"a.asf", kMediaTypeAsf},  {"a.avi", kMediaTypeAvi},   {"a.wma", kMediaTypeWma},
+        {"a.mp3", kMediaTypeMp3}, {"a.MPG", kMediaTypeMpeg},  {"a.mpeg", kMediaTypeMpeg}, {"a.ogg", kMediaTypeOgg},
+        {"a.wav", kMediaTypeWav}, {"a.asf", kMediaTypeAsf},   {"a.avi", kMediaTypeAvi},   {"a.wma", kMediaTypeWma},
         {"a.wmv", kMediaTypeWmv}, {"a.swf", kMediaTypeFlash}, {"a.flv", kMediaTypeFlash}, {"a.flac", kMediaTypeOther},
         {"mp3", kMediaTypeOther},
     };
@@ -77,8 +77,9 @@ TEST(MediaItem, NamesAndDisplay) {
     EXPECT_EQ(fileStemOf("noext"), "noext");
 
     const std::pair<std::uint32_t, const char*> durations[] = {
-        {0, ""}, {5, "0:05"}, {59, "0:59"}, {60, "1:00"}, {187, "3:07"}, {3599, "59:59"}, {3600, "1:00:00"},
-        {3723, "1:02:03"}, {4294967295u, "1193046:28:15"},
+        {0, ""},           {5, "0:05"},       {59, "0:59"},
+        {60, "1:00"},      {187, "3:07"},     {3599, "59:59"},
+        {3600, "1:00:00"}, {3723, "1:02:03"}, {4294967295u, "1193046:28:15"},
     };
     for (const auto& [seconds, text] : durations) {
         EXPECT_EQ(durationText(seconds), text) << seconds;

@@ -115,8 +115,10 @@ TEST(OwnPlaylistFile, LenientReading) {
          "<track path=\"/c.mp3\" time_begin=\"5\"/></lumisto_playlist>",
          0, 2, -1},
         {"another root", "<other><track path=\"/d.mp3\"/></other>", -1, 0, -1},
-        {"not numbers", "<lumisto_playlist playing=\"x\"><track path=\"/e.mp3\" time=\"abc\" order=\"-1\"/>"
-                        "</lumisto_playlist>", 0, 1, 0},
+        {"not numbers",
+         "<lumisto_playlist playing=\"x\"><track path=\"/e.mp3\" time=\"abc\" order=\"-1\"/>"
+         "</lumisto_playlist>",
+         0, 1, 0},
         {"not well formed", "<lumisto_playlist><track path=\"/f.mp3\">", -2, 0, -1},
     };
     for (const Case& c : cases) {

@@ -140,7 +140,7 @@ TEST(PlaylistAdding, PlaylistEntriesResolveAgainstThePlaylistFolder) {
     EXPECT_EQ(list.itemAt(0).title, "Bee");
     EXPECT_EQ(list.itemAt(0).time, 12u);
     EXPECT_EQ(list.itemAt(1).path, "/abs/c.mp3");
-    EXPECT_EQ(fs::current_path().string(), before);  // the working directory is left alone
+    EXPECT_EQ(fs::current_path().string(), before);                 // the working directory is left alone
     EXPECT_EQ(list.openPlaylistFile(temp.file("lists/x.m3u")), 0);  // found again, nothing added
     EXPECT_EQ(list.count(), 2);
 }

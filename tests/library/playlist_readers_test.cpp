@@ -40,7 +40,9 @@ std::string utf16leWithMark(std::u16string_view text) {
 Entry titled(const std::string& path, const std::string& title, std::uint32_t duration) {
     return {path, title, duration};
 }
-Entry untitled(const std::string& path, std::uint32_t duration = 0) { return {path, std::nullopt, duration}; }
+Entry untitled(const std::string& path, std::uint32_t duration = 0) {
+    return {path, std::nullopt, duration};
+}
 
 void appendU32(std::string& out, std::uint32_t value) {
     for (int i = 0; i < 4; ++i) {
@@ -106,18 +108,25 @@ TEST(PlaylistReaders, M3u) {
     const Case cases[] = {
         {"sign ignored", "#EXTM3U\n#EXTINF:-1,Song\na.mp3\n", 0, {titled("a.mp3", "Song", 1)}},
         {"no header", "a.mp3\n#EXTINF:1,x\nb.mp3\n", -2, {}},
-        {"header in any case, blank lines and CRs", "\r\n  #extm3u \r\n\r\n#extinf:07,  T, U \r\n\r\n b.ogg \r\n", 0,
+        {"header in any case, blank lines and CRs",
+         "\r\n  #extm3u \r\n\r\n#extinf:07,  T, U \r\n\r\n b.ogg \r\n",
+         0,
          {titled("b.ogg", "  T, U", 7)}},
-        {"a path without an information line is ignored", "#EXTM3U\nloose.mp3\n#EXTINF:2,\nc.mp3\n", 0,
+        {"a path without an information line is ignored",
+         "#EXTM3U\nloose.mp3\n#EXTINF:2,\nc.mp3\n",
+         0,
          {titled("c.mp3", "", 2)}},
-        {"comment lines between information and path", "#EXTM3U\n#EXTINF:3,G\n#EXTGRP:x\n#EXTVLCOPT:y\nd.mp3\n", 0,
+        {"comment lines between information and path",
+         "#EXTM3U\n#EXTINF:3,G\n#EXTGRP:x\n#EXTVLCOPT:y\nd.mp3\n",
+         0,
          {titled("d.mp3", "G", 3)}},
         {"a second header drops the pending entry", "#EXTM3U\n#EXTINF:3,G\n#EXTM3U\ne.mp3\n", -1, {}},
         {"no comma: an empty title", "#EXTM3U\n#EXTINF:42\nf.mp3\n", 0, {titled("f.mp3", "", 42)}},
-        {"refused entries", "#EXTM3U\n#EXTINF:1,a\n!x.mp3\n#EXTINF:1,b\ny.mp3\n", 0,
+        {"refused entries",
+         "#EXTM3U\n#EXTINF:1,a\n!x.mp3\n#EXTINF:1,b\ny.mp3\n",
+         0,
          {titled("!x.mp3", "a", 1), titled("y.mp3", "b", 1)}},
-        {"GBK text without a mark", "#EXTM3U\n#EXTINF:1,\xd6\xd0\n\xd6\xd0.mp3\n", 0,
-         {titled("中.mp3", "中", 1)}},
+        {"GBK text without a mark", "#EXTM3U\n#EXTINF:1,\xd6\xd0\n\xd6\xd0.mp3\n", 0, {titled("中.mp3", "中", 1)}},
         {"UTF-16 with a mark", utf16leWithMark(u"#EXTM3U\r\n#EXTINF:5,-\r\nz.mp3"), 0, {titled("z.mp3", "-", 5)}},
     };
     for (const Case& c : cases) {
@@ -138,13 +147,20 @@ TEST(PlaylistReaders, Pls) {
     };
     const Case cases[] = {
         {"File, Title, Length, File, Length",
-         "[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=61\nFile2=b.mp3\nLength2=5\nNumberOfEntries=2\nVersion=2\n", 0,
+         "[playlist]\nFile1=a.mp3\nTitle1=A\nLength1=61\nFile2=b.mp3\nLength2=5\nNumberOfEntries=2\nVersion=2\n",
+         0,
          {titled("a.mp3", "A", 61), titled("b.mp3", "", 5)}},
-        {"an entry without Length is lost", "[playlist]\nFile1=a.mp3\nLength1=1\nFile2=b.mp3\nTitle2=B\n", 0,
+        {"an entry without Length is lost",
+         "[playlist]\nFile1=a.mp3\nLength1=1\nFile2=b.mp3\nTitle2=B\n",
+         0,
          {titled("a.mp3", "", 1)}},
-        {"keys in any case, value after the first =", "file12 = x=y.mp3\nTITLE12=T=2\nlength12=3\n", 0,
+        {"keys in any case, value after the first =",
+         "file12 = x=y.mp3\nTITLE12=T=2\nlength12=3\n",
+         0,
          {titled(" x=y.mp3", "T=2", 3)}},
-        {"Length before anything closes nothing", "Length1=5\nTitle1=Only a title\nLength1=-1\n", 0,
+        {"Length before anything closes nothing",
+         "Length1=5\nTitle1=Only a title\nLength1=-1\n",
+         0,
          {titled("", "Only a title", 0)}},
         {"nothing emitted", "[playlist]\nFile1=a.mp3\n", -2, {}},
         {"refused", "File1=!a.mp3\nLength1=1\n", -1, {titled("!a.mp3", "", 1)}},
