@@ -168,27 +168,33 @@ std::string durationText(std::uint32_t seconds) {
 }
 
 std::string makeAbsolutePath(std::string_view path, std::string_view baseFolder) {
-    if (hasDriveLetter(path) || isUrl(path)) {
+    if (hasDriveLetter(path) || isUrl(path) || (!path.empty() && path[0] == '/')) {
         return std::string(path);
     }
     std::string result;
-    if (path.empty() || path[0] != '/') {
-        if (baseFolder.empty()) {
-            char buffer[4096];
-            if (::getcwd(buffer, sizeof buffer) != nullptr) {
-                result = buffer;
-            }
-        } else {
-            result = baseFolder;
+    if (baseFolder.empty()) {
+        char buffer[4096];
+        if (::getcwd(buffer, sizeof buffer) != nullptr) {
+            result = buffer;
         }
-        if (result.empty() || (result.back() != '/' && result.back() != '\\')) {
-            result += '/';
-        }
-        if (!path.empty() && path[0] == '\\') {
-            path.remove_prefix(1);
-        }
+    } else {
+        result = baseFolder;
+    }
+    if (result.empty() || result.back() != '/') {
+        result += '/';
     }
     result += path;
+    return result;
+}
+
+std::string pathFromPlaylistFile(std::string_view path) {
+    if (hasDriveLetter(path) || isUrl(path)) {
+        return std::string(path);
+    }
+    if (!path.empty() && path[0] == '\\') {
+        path.remove_prefix(1);
+    }
+    std::string result(path);
     for (char& c : result) {
         if (c == '\\') {
             c = '/';

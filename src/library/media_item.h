@@ -78,10 +78,15 @@ std::string displayAlbum(const MediaItem& item);
 // "0:05", "3:07", "1:02:03"; empty for 0 (unknown).
 std::string durationText(std::uint32_t seconds);
 
-// Makes a path absolute on Linux. A path beginning with "/" is absolute. A
-// path with a drive letter ("C:\...") or a URL ("http://...") is returned
-// unchanged: it comes from another system and simply fails to open. Any other
-// path is relative to `baseFolder` (a leading "\" of a Windows path is
-// dropped first); every "\" then becomes "/". An empty base stands for the
-// process's current directory.
+// Makes a path absolute. A path beginning with "/" is absolute. A path with a
+// drive letter ("C:\...") or a URL ("http://...") is returned unchanged: it
+// comes from another system and simply fails to open. Any other path is
+// relative to `baseFolder` (empty: the process's current directory).
 std::string makeAbsolutePath(std::string_view path, std::string_view baseFolder);
+
+// A path as written inside a playlist file or a CUE sheet, which Windows
+// programs write with backslashes: a leading "\" is dropped (such a path is
+// relative to the playlist's folder) and every other "\" becomes "/". Drive
+// letters and URLs are left as they are. Paths from the command line, drops
+// and folder scans are Linux paths and never pass through here.
+std::string pathFromPlaylistFile(std::string_view path);

@@ -143,7 +143,7 @@ int Playlist::openPlaylistFile(std::string_view playlistPath) {
     const std::string base = folderOf(path);
     const PlaylistEntrySink add = [this, &base](const std::string& entry, const std::optional<std::string>& title,
                                                 std::uint32_t duration) {
-        return addPath(entry, title, duration, base);
+        return addPath(pathFromPlaylistFile(entry), title, duration, base);
     };
 
     int result = -2;
@@ -169,11 +169,11 @@ int Playlist::openPlaylistFile(std::string_view playlistPath) {
     FirstPosition plain;
     std::string line;
     while (lines.next(line)) {
-        const std::string entry = makeAbsolutePath(line, base);
+        const std::string entry = makeAbsolutePath(pathFromPlaylistFile(line), base);
         if (isDirectory(entry)) {
             plain.offer(addFolder(entry));
         } else {
-            plain.offer(addPath(line, std::nullopt, 0, base));
+            plain.offer(addPath(entry, std::nullopt, 0));
         }
     }
     return plain.result();

@@ -90,21 +90,24 @@ TEST(MediaItem, MakingPathsAbsolute) {
     struct Case {
         const char* path;
         const char* base;
-        const char* expected;
+        const char* fromFile;  // the path as a playlist entry
+        const char* absolute;  // that entry made absolute against base
     };
     const Case cases[] = {
-        {"sub\\b.ogg", "/lists/", "/lists/sub/b.ogg"},
-        {"sub/b.ogg", "/lists", "/lists/sub/b.ogg"},
-        {"\\music\\a.mp3", "/lists/", "/lists/music/a.mp3"},
-        {"/abs/a.mp3", "/lists/", "/abs/a.mp3"},
-        {"C:\\Music\\a.mp3", "/lists/", "C:\\Music\\a.mp3"},
-        {"http://host/a\\b.mp3", "/lists/", "http://host/a\\b.mp3"},
-        {"..\\up.mp3", "/lists/x/", "/lists/x/../up.mp3"},
+        {"sub\\b.ogg", "/lists/", "sub/b.ogg", "/lists/sub/b.ogg"},
+        {"sub/b.ogg", "/lists", "sub/b.ogg", "/lists/sub/b.ogg"},
+        {"\\music\\a.mp3", "/lists/", "music/a.mp3", "/lists/music/a.mp3"},
+        {"/abs/a.mp3", "/lists/", "/abs/a.mp3", "/abs/a.mp3"},
+        {"C:\\Music\\a.mp3", "/lists/", "C:\\Music\\a.mp3", "C:\\Music\\a.mp3"},
+        {"http://host/a\\b.mp3", "/lists/", "http://host/a\\b.mp3", "http://host/a\\b.mp3"},
+        {"..\\up.mp3", "/lists/x/", "../up.mp3", "/lists/x/../up.mp3"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(makeAbsolutePath(c.path, c.base), c.expected) << c.path;
+        EXPECT_EQ(pathFromPlaylistFile(c.path), c.fromFile) << c.path;
+        EXPECT_EQ(makeAbsolutePath(pathFromPlaylistFile(c.path), c.base), c.absolute) << c.path;
     }
-    // An empty base is the process's working directory.
+    // Linux paths keep their backslashes; an empty base is the working directory.
+    EXPECT_EQ(makeAbsolutePath("/m/a\\b.mp3", "/x/"), "/m/a\\b.mp3");
     const std::string relative = makeAbsolutePath("a.mp3", "");
     EXPECT_EQ(relative.front(), '/');
     EXPECT_TRUE(relative.ends_with("/a.mp3"));

@@ -42,13 +42,16 @@ TEST(PlaylistAdding, PlainFiles) {
     EXPECT_EQ(list.itemAt(0).time_begin, -1);
     EXPECT_EQ(list.itemAt(0).folder_name, temp.path().filename().string());
 
+    // A Linux file name may hold a backslash; only playlist entries are converted.
+    writeBytes(temp.file("x\\y.mp3"), "");
+    EXPECT_EQ(list.itemAt(list.addPath(temp.file("x\\y.mp3"))).path, temp.file("x\\y.mp3"));
     EXPECT_EQ(list.addPath(""), -1);
     EXPECT_EQ(list.addPath(temp.file("notes.txt")), -1);  // not a media file
     EXPECT_EQ(list.addPath(temp.file("missing.cue")), -1);
     // A file that does not exist is still listed; opening it fails later.
-    EXPECT_EQ(list.addPath(temp.file("later.ogg"), std::string("Given"), 42), 1);
-    EXPECT_EQ(list.itemAt(1).title, "Given");
-    EXPECT_EQ(list.itemAt(1).time, 42u);
+    EXPECT_EQ(list.addPath(temp.file("later.ogg"), std::string("Given"), 42), 2);
+    EXPECT_EQ(list.itemAt(2).title, "Given");
+    EXPECT_EQ(list.itemAt(2).time, 42u);
 }
 
 TEST(PlaylistAdding, TagsAreReadOnlyWithoutATitle) {
