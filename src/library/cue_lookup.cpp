@@ -107,11 +107,8 @@ std::optional<std::string> findCueForMedia(const std::string& mediaPath, const F
             return found;
         }
     }
-    for (const FolderEntries::Entry& entry : listing->entries()) {
-        if (entry.directory || !hasExtension(entry.name, "cue")) {
-            continue;
-        }
-        const std::string sheetPath = mediaFolder + entry.name;
+    for (const std::size_t index : listing->cueSheets()) {
+        const std::string sheetPath = mediaFolder + listing->entries()[index].name;
         const std::optional<std::string> audio = resolveCueAudio(sheetPath, listing);
         if (audio && equalsIgnoringAsciiCase(*audio, mediaPath)) {
             return sheetPath;

@@ -61,6 +61,9 @@ std::optional<FolderEntries> FolderEntries::list(std::string_view folder) {
             item.directory = ::stat((result.m_folder + item.name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
         result.m_lowerNames.emplace(asciiLowered(item.name), result.m_entries.size());
+        if (!item.directory && hasExtension(item.name, "cue")) {
+            result.m_cueSheets.push_back(result.m_entries.size());
+        }
         result.m_entries.push_back(std::move(item));
     }
     ::closedir(dir);

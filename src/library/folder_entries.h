@@ -25,6 +25,8 @@ public:
     // The folder with its trailing "/".
     const std::string& folder() const { return m_folder; }
     const std::vector<Entry>& entries() const { return m_entries; }
+    // Indexes of the entries that are CUE sheets (".cue" in any case).
+    const std::vector<std::size_t>& cueSheets() const { return m_cueSheets; }
 
     // The first entry whose name equals `name` regardless of ASCII case.
     const Entry* findIgnoringCase(std::string_view name) const;
@@ -36,6 +38,7 @@ public:
 private:
     std::string m_folder;
     std::vector<Entry> m_entries;
+    std::vector<std::size_t> m_cueSheets;
     std::unordered_map<std::string, std::size_t> m_lowerNames;
 };
 

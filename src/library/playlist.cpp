@@ -26,9 +26,23 @@ void Playlist::changed() {}
 void Playlist::viewPositionsMoved(int) {}
 void Playlist::viewCleared() {}
 
+void Playlist::countPath(const std::string& path, int change) {
+    const std::size_t hash = std::hash<std::string_view>()(path);
+    if (change > 0) {
+        ++m_pathHashes[hash];
+    } else if (const auto it = m_pathHashes.find(hash); it != m_pathHashes.end() && --it->second == 0) {
+        m_pathHashes.erase(it);
+    }
+}
+
+bool Playlist::mayHoldPath(std::string_view path) const {
+    return m_pathHashes.count(std::hash<std::string_view>()(path)) != 0;
+}
+
 void Playlist::append(const MediaItem& item) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        countPath(item.path, 1);
         m_items.push_back(item);
         m_order.push_back(static_cast<std::int32_t>(m_items.size() - 1));
         modified = true;
@@ -39,6 +53,7 @@ void Playlist::append(const MediaItem& item) {
 void Playlist::append(MediaItem&& item) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
+        countPath(item.path, 1);
         m_items.push_back(std::move(item));
         m_order.push_back(static_cast<std::int32_t>(m_items.size() - 1));
         modified = true;
@@ -53,6 +68,9 @@ void Playlist::reserve(std::size_t more) {
 }
 
 int Playlist::find(std::string_view path, std::int32_t timeBegin) const {
+    if (!mayHoldPath(path)) {
+        return -1;
+    }
     for (int p = 0; p < count(); ++p) {
         const MediaItem& item = itemAt(p);
         if (item.time_begin == timeBegin && item.path == path) {
@@ -63,6 +81,9 @@ int Playlist::find(std::string_view path, std::int32_t timeBegin) const {
 }
 
 int Playlist::findPath(std::string_view path) const {
+    if (!mayHoldPath(path)) {
+        return -1;
+    }
     for (int p = 0; p < count(); ++p) {
         if (itemAt(p).path == path) {
             return p;
@@ -85,6 +106,7 @@ void Playlist::clear() {
         std::lock_guard<std::mutex> guard(m_lock);
         m_items.clear();
         m_order.clear();
+        m_pathHashes.clear();
         focus = -1;
         anchor = -1;
         modified = true;
@@ -110,6 +132,7 @@ void Playlist::removeLocked(int position, std::vector<std::int32_t>* positionOfS
         --anchor;
     }
     const std::int32_t slot = m_order[position];
+    countPath(m_items[slot].path, -1);
     const std::int32_t last = static_cast<std::int32_t>(m_items.size() - 1);
     if (slot != last) {
         m_items[slot] = std::move(m_items[last]);

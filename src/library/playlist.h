@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "library/media_item.h"
@@ -132,7 +133,13 @@ protected:
 private:
     void removeLocked(int position, std::vector<std::int32_t>* positionOfSlot);
 
+    void countPath(const std::string& path, int change);
+    bool mayHoldPath(std::string_view path) const;
+
     std::vector<MediaItem> m_items;
     std::vector<std::int32_t> m_order;
+    // How many stored items have a path with each hash: most files being
+    // added are new, and this answers "not in the list" without a scan.
+    std::unordered_map<std::size_t, std::uint32_t> m_pathHashes;
     std::mutex m_lock;
 };

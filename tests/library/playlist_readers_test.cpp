@@ -136,6 +136,18 @@ TEST(PlaylistReaders, M3u) {
     }
 }
 
+TEST(PlaylistReaders, M3u8WithoutAMarkIsReadInTheAnsiCodePage) {
+    const std::string utf8 = "#EXTM3U\n#EXTINF:1,\xe4\xb8\xad\xe6\x96\x87\n/m/a.mp3\n";
+    setAnsiCodePage("GB18030");
+    const Read fixed = readWith(readM3uPlaylist, "/mem/list.m3u8", utf8);
+    setAnsiCodePage("auto");
+    ASSERT_EQ(fixed.entries.size(), 1u);
+    EXPECT_NE(fixed.entries[0].title, "中文");  // the UTF-8 bytes taken as GB18030
+    EXPECT_EQ(fixed.entries[0].title.substr(0, 3), "涓");
+    EXPECT_EQ(readWith(readM3uPlaylist, "/mem/list.m3u8", utf8).entries[0].title, "中文");
+    EXPECT_EQ(readWith(readM3uPlaylist, "/mem/list.m3u8", "\xef\xbb\xbf" + utf8).entries[0].title, "中文");
+}
+
 TEST(PlaylistReaders, Pls) {
     TempFolder temp;
     setLogFile(temp.file("diag.log"));
