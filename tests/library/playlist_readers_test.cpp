@@ -143,7 +143,7 @@ TEST(PlaylistReaders, M3u8WithoutAMarkIsReadInTheAnsiCodePage) {
     setAnsiCodePage("auto");
     ASSERT_EQ(fixed.entries.size(), 1u);
     EXPECT_NE(fixed.entries[0].title, "中文");  // the UTF-8 bytes taken as GB18030
-    EXPECT_EQ(fixed.entries[0].title.substr(0, 3), "涓");
+    EXPECT_EQ(fixed.entries[0].title.value_or("").substr(0, 3), "涓");
     EXPECT_EQ(readWith(readM3uPlaylist, "/mem/list.m3u8", utf8).entries[0].title, "中文");
     EXPECT_EQ(readWith(readM3uPlaylist, "/mem/list.m3u8", "\xef\xbb\xbf" + utf8).entries[0].title, "中文");
 }
