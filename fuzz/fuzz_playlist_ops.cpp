@@ -87,6 +87,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
         }
+        // The path index must agree with a plain scan.
+        const std::string probe = "/m/" + std::to_string(argument & 0x3F) + ".mp3";
+        int scanned = -1;
+        for (int p = 0; p < list.count() && scanned < 0; ++p) {
+            scanned = list.itemAt(p).path == probe ? p : -1;
+        }
+        if (list.findPath(probe) != scanned) {
+            __builtin_trap();
+        }
         ++serial;
         check(list);
         if (!same(list, twin)) {

@@ -26,23 +26,40 @@ void Playlist::changed() {}
 void Playlist::viewPositionsMoved(int) {}
 void Playlist::viewCleared() {}
 
-void Playlist::countPath(const std::string& path, int change) {
+// Expects the lock to be held; called before the item is stored.
+void Playlist::storeHash(const std::string& path) {
     const std::size_t hash = std::hash<std::string_view>()(path);
-    if (change > 0) {
-        ++m_pathHashes[hash];
-    } else if (const auto it = m_pathHashes.find(hash); it != m_pathHashes.end() && --it->second == 0) {
-        m_pathHashes.erase(it);
+    m_slotHashes.push_back(hash);
+    if (m_pathCounts.size() < kCellsPerItem * m_slotHashes.size()) {
+        std::size_t cells = 256;
+        while (cells < 2 * kCellsPerItem * m_slotHashes.size()) {
+            cells *= 2;
+        }
+        m_pathCounts.assign(cells, 0);
+        for (const std::size_t stored : m_slotHashes) {
+            countHash(stored, 1);
+        }
+    } else {
+        countHash(hash, 1);
+    }
+}
+
+// A cell that reached its limit stays there: it then always answers "maybe".
+void Playlist::countHash(std::size_t hash, int change) {
+    std::uint16_t& cell = m_pathCounts[hash & (m_pathCounts.size() - 1)];
+    if (cell != 0xFFFF) {
+        cell = static_cast<std::uint16_t>(cell + change);
     }
 }
 
 bool Playlist::mayHoldPath(std::string_view path) const {
-    return m_pathHashes.count(std::hash<std::string_view>()(path)) != 0;
+    return !m_pathCounts.empty() && m_pathCounts[std::hash<std::string_view>()(path) & (m_pathCounts.size() - 1)] != 0;
 }
 
 void Playlist::append(const MediaItem& item) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        countPath(item.path, 1);
+        storeHash(item.path);
         m_items.push_back(item);
         m_order.push_back(static_cast<std::int32_t>(m_items.size() - 1));
         modified = true;
@@ -53,7 +70,7 @@ void Playlist::append(const MediaItem& item) {
 void Playlist::append(MediaItem&& item) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        countPath(item.path, 1);
+        storeHash(item.path);
         m_items.push_back(std::move(item));
         m_order.push_back(static_cast<std::int32_t>(m_items.size() - 1));
         modified = true;
@@ -106,7 +123,8 @@ void Playlist::clear() {
         std::lock_guard<std::mutex> guard(m_lock);
         m_items.clear();
         m_order.clear();
-        m_pathHashes.clear();
+        m_slotHashes.clear();
+        m_pathCounts.clear();
         focus = -1;
         anchor = -1;
         modified = true;
@@ -132,10 +150,11 @@ void Playlist::removeLocked(int position, std::vector<std::int32_t>* positionOfS
         --anchor;
     }
     const std::int32_t slot = m_order[position];
-    countPath(m_items[slot].path, -1);
+    countHash(m_slotHashes[slot], -1);
     const std::int32_t last = static_cast<std::int32_t>(m_items.size() - 1);
     if (slot != last) {
         m_items[slot] = std::move(m_items[last]);
+        m_slotHashes[slot] = m_slotHashes[last];
         if (positionOfSlot != nullptr) {
             const std::int32_t moved = (*positionOfSlot)[last];
             m_order[moved] = slot;
@@ -146,6 +165,7 @@ void Playlist::removeLocked(int position, std::vector<std::int32_t>* positionOfS
         }
     }
     m_items.pop_back();
+    m_slotHashes.pop_back();
     if (positionOfSlot == nullptr) {
         m_order.erase(m_order.begin() + position);
     }

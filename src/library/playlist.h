@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "library/media_item.h"
@@ -133,13 +132,20 @@ protected:
 private:
     void removeLocked(int position, std::vector<std::int32_t>* positionOfSlot);
 
-    void countPath(const std::string& path, int change);
+    void storeHash(const std::string& path);
+    void countHash(std::size_t hash, int change);
     bool mayHoldPath(std::string_view path) const;
 
     std::vector<MediaItem> m_items;
     std::vector<std::int32_t> m_order;
-    // How many stored items have a path with each hash: most files being
-    // added are new, and this answers "not in the list" without a scan.
-    std::unordered_map<std::size_t, std::uint32_t> m_pathHashes;
+    // Most files being added are new: a counting table over the paths'
+    // hashes answers "not in the list" without a scan (a cell shared with
+    // another path only costs that scan). m_slotHashes holds the hash of every
+    // stored item's path, moved along with the item; m_pathCounts, a power of
+    // two in size and at least kCellsPerItem cells per item, counts the items
+    // whose hash falls into each cell.
+    static constexpr std::size_t kCellsPerItem = 16;
+    std::vector<std::size_t> m_slotHashes;
+    std::vector<std::uint16_t> m_pathCounts;
     std::mutex m_lock;
 };

@@ -1,5 +1,6 @@
 #include "library/playlist.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -128,6 +129,14 @@ TEST(PlaylistModel, RemoveMarkedMatchesRemovingOneByOneFromTheEnd) {
         EXPECT_EQ(once.focus, oneByOne.focus);
         EXPECT_EQ(once.anchor, oneByOne.anchor);
         EXPECT_FALSE(once.anyMarked());
+        // The path index forgets exactly the removed items.
+        for (int i = 0; i < filled; ++i) {
+            const std::string path =
+                "/m/" + std::string(1, static_cast<char>('a' + i % 26)) + std::to_string(i / 26) + ".mp3";
+            const bool stored = std::any_of(once.items().begin(), once.items().end(),
+                                            [&](const MediaItem& item) { return item.path == path; });
+            EXPECT_EQ(once.findPath(path) >= 0, stored) << path;
+        }
     }
 }
 
