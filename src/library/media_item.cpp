@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -62,6 +63,50 @@ bool isUrl(std::string_view path) {
 bool hasDriveLetter(std::string_view path) {
     return path.size() >= 2 && path[1] == ':' &&
            ((path[0] >= 'a' && path[0] <= 'z') || (path[0] >= 'A' && path[0] <= 'Z'));
+}
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// "file:///home/a%20b.mp3" or "file://localhost/home/..." as a local path,
+// as Linux players write their playlists; nothing for any other text.
+std::optional<std::string> localPathOfFileUrl(std::string_view url) {
+    constexpr std::string_view kScheme = "file://";
+    if (url.size() <= kScheme.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kScheme.size(); ++i) {
+        if (asciiLower(url[i]) != kScheme[i]) {
+            return std::nullopt;
+        }
+    }
+    url.remove_prefix(kScheme.size());
+    if (url.starts_with("localhost/")) {
+        url.remove_prefix(9);
+    }
+    if (url.empty() || url[0] != '/') {
+        return std::nullopt;
+    }
+    std::string path;
+    for (std::size_t i = 0; i < url.size(); ++i) {
+        if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 && hexValue(url[i + 2]) >= 0) {
+            path += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
+            i += 2;
+        } else {
+            path += url[i];
+        }
+    }
+    return path;
 }
 
 }  // namespace
@@ -188,6 +233,9 @@ std::string makeAbsolutePath(std::string_view path, std::string_view baseFolder)
 }
 
 std::string pathFromPlaylistFile(std::string_view path) {
+    if (std::optional<std::string> local = localPathOfFileUrl(path)) {
+        return *local;
+    }
     if (hasDriveLetter(path) || isUrl(path)) {
         return std::string(path);
     }

@@ -87,6 +87,8 @@ std::string makeAbsolutePath(std::string_view path, std::string_view baseFolder)
 // A path as written inside a playlist file or a CUE sheet, which Windows
 // programs write with backslashes: a leading "\" is dropped (such a path is
 // relative to the playlist's folder) and every other "\" becomes "/". Drive
-// letters and URLs are left as they are. Paths from the command line, drops
+// letters and URLs are left as they are, except "file:///..." URLs, which
+// Linux players write and which become the local path they name (with their
+// %-escapes decoded). Paths from the command line, drops
 // and folder scans are Linux paths and never pass through here.
 std::string pathFromPlaylistFile(std::string_view path);

@@ -101,6 +101,9 @@ TEST(MediaItem, MakingPathsAbsolute) {
         {"C:\\Music\\a.mp3", "/lists/", "C:\\Music\\a.mp3", "C:\\Music\\a.mp3"},
         {"http://host/a\\b.mp3", "/lists/", "http://host/a\\b.mp3", "http://host/a\\b.mp3"},
         {"..\\up.mp3", "/lists/x/", "../up.mp3", "/lists/x/../up.mp3"},
+        {"file:///home/u/A%20b%e4%b8%ad.mp3", "/lists/", "/home/u/A b中.mp3", "/home/u/A b中.mp3"},
+        {"FILE://localhost/m/a%2.mp3", "/lists/", "/m/a%2.mp3", "/m/a%2.mp3"},
+        {"file://server/share/a.mp3", "/lists/", "file://server/share/a.mp3", "file://server/share/a.mp3"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pathFromPlaylistFile(c.path), c.fromFile) << c.path;
