@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "library/own_playlist_file.h"
 #include "library/playlist.h"
@@ -148,7 +149,8 @@ void BM_AddFolder10000(benchmark::State& state) {
 }
 BENCHMARK(BM_AddFolder10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_AddFolder10000InOneFolder(benchmark::State& state) {
+// 10,000 empty files "0 Song.mp3" ... in one folder.
+fs::path flatFolder() {
     const fs::path folder = scratch() / "flat";
     if (!fs::exists(folder)) {
         fs::create_directories(folder);
@@ -159,6 +161,11 @@ void BM_AddFolder10000InOneFolder(benchmark::State& state) {
             }
         }
     }
+    return folder;
+}
+
+void BM_AddFolder10000InOneFolder(benchmark::State& state) {
+    const fs::path folder = flatFolder();
     for (auto _ : state) {
         Playlist list;
         benchmark::DoNotOptimize(list.addFolder(folder.string()));
@@ -168,5 +175,22 @@ void BM_AddFolder10000InOneFolder(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AddFolder10000InOneFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same files dropped one by one (a selection dragged from a file manager).
+void BM_DropFiles10000FromOneFolder(benchmark::State& state) {
+    const fs::path folder = flatFolder();
+    std::vector<std::string> paths;
+    for (int f = 0; f < 10000; ++f) {
+        paths.push_back((folder / (std::to_string(f) + " Song.mp3")).string());
+    }
+    for (auto _ : state) {
+        Playlist list;
+        benchmark::DoNotOptimize(list.addDroppedFiles(paths, false));
+        if (list.count() != 10000) {
+            state.SkipWithError("drop lost files");
+        }
+    }
+}
+BENCHMARK(BM_DropFiles10000FromOneFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

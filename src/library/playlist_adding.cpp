@@ -25,6 +25,29 @@ constexpr PlaylistFormat kFormats[] = {
     {"pls", readPlsPlaylist}, {"ttbl", readTtblPlaylist}, {"ttpl", readTtplPlaylist}, {"wpl", readWplPlaylist},
 };
 
+// The listing of the folder of the last file added, for a run of additions
+// from one drop or one playlist: files of one folder usually come together,
+// and looking for their CUE sheets then lists that folder once.
+class ListingCache {
+public:
+    const FolderEntries* forFile(const std::string& path) {
+        if (!isMediaFile(path) && !hasExtension(path, "cue")) {
+            return nullptr;
+        }
+        const std::string folder = folderOf(path);
+        if (folder.empty()) {
+            return nullptr;
+        }
+        if (!m_listing || m_listing->folder() != folder) {
+            m_listing = FolderEntries::list(folder);
+        }
+        return m_listing ? &*m_listing : nullptr;
+    }
+
+private:
+    std::optional<FolderEntries> m_listing;
+};
+
 }  // namespace
 
 int Playlist::addPath(std::string_view path, const std::optional<std::string>& title, std::uint32_t duration,
@@ -120,13 +143,15 @@ int Playlist::addDroppedFiles(const std::vector<std::string>& paths, bool keep) 
         clear();
     }
     FirstPosition result;
+    ListingCache listings;
     for (const std::string& path : paths) {
-        if (isPlaylistFile(path)) {
-            result.offer(openPlaylistFile(path));
-        } else if (isDirectory(makeAbsolutePath(path, ""))) {
-            result.offer(addFolder(path));
+        const std::string absolute = path.empty() ? std::string() : makeAbsolutePath(path, "");
+        if (isPlaylistFile(absolute)) {
+            result.offer(openPlaylistFile(absolute));
+        } else if (isDirectory(absolute)) {
+            result.offer(addFolder(absolute));
         } else {
-            result.offer(addPath(path));
+            result.offer(addPathInFolder(absolute, std::nullopt, 0, listings.forFile(absolute)));
         }
     }
     return result.result();
@@ -141,9 +166,15 @@ int Playlist::openPlaylistFile(std::string_view playlistPath) {
     }
     const std::string path = makeAbsolutePath(playlistPath, "");
     const std::string base = folderOf(path);
-    const PlaylistEntrySink add = [this, &base](const std::string& entry, const std::optional<std::string>& title,
-                                                std::uint32_t duration) {
-        return addPath(pathFromPlaylistFile(entry), title, duration, base);
+    ListingCache listings;
+    const PlaylistEntrySink add = [this, &base, &listings](const std::string& entry,
+                                                           const std::optional<std::string>& title,
+                                                           std::uint32_t duration) {
+        if (entry.empty()) {
+            return -1;
+        }
+        const std::string absolute = makeAbsolutePath(pathFromPlaylistFile(entry), base);
+        return addPathInFolder(absolute, title, duration, listings.forFile(absolute));
     };
 
     int result = -2;
@@ -173,7 +204,7 @@ int Playlist::openPlaylistFile(std::string_view playlistPath) {
         if (isDirectory(entry)) {
             plain.offer(addFolder(entry));
         } else {
-            plain.offer(addPath(entry, std::nullopt, 0));
+            plain.offer(addPathInFolder(entry, std::nullopt, 0, listings.forFile(entry)));
         }
     }
     return plain.result();
