@@ -15,6 +15,8 @@ const std::vector<ProbeKind>& probeKinds() {
         {"tags", "FILE", probeTags},
         {"lrc", "FILE", probeLrc},
         {"wave", "FILE", probeWave},
+        {"playlist", "FILE", probePlaylist},
+        {"cue", "FILE", probeCue},
     };
     return kinds;
 }

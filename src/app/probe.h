@@ -46,3 +46,5 @@ ProbeResult probeCandidates(const ProbeRequest& request);
 ProbeResult probeTags(const ProbeRequest& request);
 ProbeResult probeLrc(const ProbeRequest& request);
 ProbeResult probeWave(const ProbeRequest& request);
+ProbeResult probePlaylist(const ProbeRequest& request);
+ProbeResult probeCue(const ProbeRequest& request);

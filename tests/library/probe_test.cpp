@@ -1,0 +1,75 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "app/probe.h"
+#include "library_fixtures.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Runs `lumisto probe ARGS...` in-process; the exit status and the JSON printed.
+std::pair<int, nlohmann::json> probe(const std::vector<std::string>& args) {
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = runProbe(args);
+    const std::string out = testing::internal::GetCapturedStdout();
+    testing::internal::GetCapturedStderr();
+    return {status, status == 0 ? nlohmann::json::parse(out) : nlohmann::json()};
+}
+
+}  // namespace
+
+TEST(LibraryProbes, Playlist) {
+    TempFolder temp;
+    std::filesystem::create_directories(temp.path() / "sub");
+    writeBytes(temp.file("x.lpl"),
+               "<lumisto_playlist playing=\"1\"><track path=\"/m/a.mp3\" title=\"A\" time=\"4294967295\" order=\"3\"/>"
+               "<track path=\"/m/b.flac\" time_begin=\"100\" time_end=\"200\" track_number=\"2\"/></lumisto_playlist>");
+    auto [status, json] = probe({"playlist", temp.file("x.lpl")});
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(json["result"], 0);
+    EXPECT_EQ(json["playing"], 1);
+    ASSERT_EQ(json["items"].size(), 2u);
+    EXPECT_EQ(json["items"][0], nlohmann::json({{"path", "/m/a.mp3"},
+                                                {"title", "A"},
+                                                {"artist", ""},
+                                                {"album", ""},
+                                                {"time", 4294967295u},
+                                                {"track_number", 0},
+                                                {"time_begin", -1},
+                                                {"time_end", -1},
+                                                {"order", 3}}));
+    EXPECT_EQ(json["items"][1]["time_begin"], 100);
+
+    writeBytes(temp.file("y.m3u"), "#EXTM3U\n#EXTINF:5,Five\nsub\\c.ogg\n");
+    std::tie(status, json) = probe({"playlist", temp.file("y.m3u")});
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(json["items"][0]["path"], temp.file("sub/c.ogg"));
+    EXPECT_EQ(json["items"][0]["time"], 5);
+    EXPECT_EQ(json["playing"], -1);
+
+    EXPECT_EQ(probe({"playlist", temp.file("missing.m3u")}).first, 2);
+}
+
+TEST(LibraryProbes, Cue) {
+    TempFolder temp;
+    writeBytes(temp.file("album.flac"), "");
+    writeBytes(temp.file("album.cue"), cueSheetText("album.wav", {"00:00:00", "03:25:40"}));
+    auto [status, json] = probe({"cue", temp.file("album.cue")});
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(json["title"], "The Album");
+    EXPECT_EQ(json["performer"], "The Band");
+    EXPECT_EQ(json["file"], "album.wav");
+    EXPECT_EQ(json["audio"], temp.file("album.flac"));
+    ASSERT_EQ(json["tracks"].size(), 2u);
+    EXPECT_EQ(
+        json["tracks"][1],
+        nlohmann::json({{"number", 2}, {"title", "Song 2"}, {"performer", "The Band"}, {"start", 20540}, {"end", 0}}));
+    std::filesystem::remove(temp.file("album.flac"));
+    std::tie(status, json) = probe({"cue", temp.file("album.cue")});
+    EXPECT_TRUE(json["audio"].is_null());
+    EXPECT_EQ(probe({"cue", temp.file("missing.cue")}).first, 2);
+}
