@@ -14,6 +14,11 @@ if(LUMISTO_SANITIZE)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(LUMISTO_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 if(LUMISTO_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "LUMISTO_FUZZ needs clang (configure with -DCMAKE_CXX_COMPILER=clang++-14)")

@@ -5,6 +5,7 @@
 
 #include "app/data_folders.h"
 #include "app/probe.h"
+#include "app/render.h"
 
 namespace {
 
@@ -12,6 +13,8 @@ void printHelp() {
     std::printf(
         "Usage: lumisto [FILE...]          play media and playlist files\n"
         "       lumisto probe KIND FILE    print what Lumisto reads from a file, as JSON\n"
+        "       lumisto render INPUT OUTPUT.wav [--eq PRE,B1,...,B10] [--seek SECONDS]\n"
+        "                                  play a file through Lumisto's chain into a 48 kHz WAV file\n"
         "       lumisto --version\n\nProbe kinds:\n");
     for (const ProbeKind& kind : probeKinds()) {
         std::printf("  lumisto probe %s %s\n", kind.name, kind.usage);
@@ -24,6 +27,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "probe") {
         return runProbe({args.begin() + 1, args.end()});
+    }
+    if (!args.empty() && args[0] == "render") {
+        return runRender({args.begin() + 1, args.end()});
     }
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
         printHelp();

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/media/media_elements.h"
+#include "playback/audio_scope_filter.h"
+#include "playback/audio_transform_filter.h"
+#include "playback/streams/decoded_wave_stream.h"
+
+// The playback engine's objects as the pipeline elements see them. Every call
+// runs on a streaming thread.
+
+// A decoded stream as a pull-mode byte source: each request is served under
+// the stream's lock as "position, then read".
+class StreamPullSource final : public PullSource {
+public:
+    explicit StreamPullSource(DecodedWaveStream& stream) : m_stream(stream) {}
+    std::int64_t size() override;
+    std::size_t readAt(std::int64_t offset, std::uint8_t* buffer, std::size_t length) override;
+
+private:
+    DecodedWaveStream& m_stream;
+};
+
+class TransformBlockAdapter final : public AudioBlockTransform {
+public:
+    explicit TransformBlockAdapter(AudioTransformFilter& filter) : m_filter(filter) {}
+    bool setInputFormat(const PcmFormat& format) override;
+    std::size_t maxOutputBytes(std::size_t inputBytes) const override;
+    std::size_t transform(const std::uint8_t* input, std::size_t inputBytes, std::uint8_t* output,
+                          std::size_t capacity) override;
+
+private:
+    AudioTransformFilter& m_filter;
+};
+
+class ScopeTapAdapter final : public AudioTap {
+public:
+    explicit ScopeTapAdapter(AudioScopeFilter& scope) : m_scope(scope) {}
+    bool setFormat(const PcmFormat& format) override;
+    void inspect(const std::uint8_t* data, std::size_t bytes) override;
+
+private:
+    AudioScopeFilter& m_scope;
+};

@@ -1,0 +1,253 @@
+#include "playback/pipeline_playback_graph.h"
+
+namespace {
+
+struct OwnFormatNames {
+    const char* reader;
+    const char* parser;
+};
+
+OwnFormatNames namesFor(GraphRoute route) {
+    switch (route) {
+    case GraphRoute::Mp3:
+        return {"MP3 Reader", "MP3 Parser"};
+    case GraphRoute::Ape:
+        return {"APE Reader", "APE Parser"};
+    case GraphRoute::Flac:
+        return {"FLAC Reader", "FLAC Parser"};
+    case GraphRoute::Vorbis:
+        return {"OGG Vorbis Reader", "OGG Vorbis Parser"};
+    default:
+        return {"TTA Reader", "TTA Parser"};
+    }
+}
+
+}  // namespace
+
+PipelinePlaybackGraph::PipelinePlaybackGraph() = default;
+
+PipelinePlaybackGraph::~PipelinePlaybackGraph() { close(); }
+
+void PipelinePlaybackGraph::setAudioSink(AudioSinkKind kind) {
+    m_sinkKind = kind;
+    m_wavOutput.clear();
+}
+
+void PipelinePlaybackGraph::setWavOutput(const std::string& path) { m_wavOutput = path; }
+
+void PipelinePlaybackGraph::setVideoFrameHandler(VideoFrameHandler handler) {
+    m_videoHandler = std::move(handler);
+    m_pipeline.setVideoFrameHandler(m_videoHandler);
+}
+
+DecodedWaveStream* PipelinePlaybackGraph::streamFor(GraphRoute route) {
+    switch (route) {
+    case GraphRoute::Mp3:
+        return &m_mp3;
+    case GraphRoute::Ape:
+        return &m_ape;
+    case GraphRoute::Flac:
+        return &m_flac;
+    case GraphRoute::Vorbis:
+        return &m_vorbis;
+    case GraphRoute::Tta:
+        return &m_tta;
+    default:
+        return nullptr;
+    }
+}
+
+bool PipelinePlaybackGraph::open(const std::string& path) {
+    close();
+    if (!m_pipeline.create()) {
+        return false;
+    }
+    m_pipeline.setAudioSinkKind(m_sinkKind);
+    m_pipeline.setVideoFrameHandler(m_videoHandler);
+    m_scopeElement = m_pipeline.addTap(m_scopeAdapter, "Audio Scope");
+    m_transformElement = m_pipeline.addTransform(m_transformAdapter, "Audio TransForm");
+    m_renderer = m_wavOutput.empty() ? m_pipeline.addAudioRenderer("Audio Renderer")
+                                     : m_pipeline.addWavFileWriter(m_wavOutput, "Audio Renderer");
+
+    const GraphRoute route = routeForPath(path);
+    bool built = false;
+    if (route == GraphRoute::Mpeg || route == GraphRoute::Avi || route == GraphRoute::Asf) {
+        const MediaElement source = m_pipeline.addFileSource(path, "Source");
+        const MediaElement splitter =
+            route == GraphRoute::Mpeg  ? m_pipeline.addElement("mpegpsdemux", "MPG Splitter")
+            : route == GraphRoute::Avi ? m_pipeline.addElement("avidemux", "AVI Splitter")
+                                       : m_pipeline.addElement("asfdemux", "ASF Reader");
+        built = m_pipeline.connect(source, splitter) && buildAudioChain(splitter);
+    } else if (isOwnDecoderRoute(route)) {
+        built = buildOwnFormat(route, path);
+    } else {
+        // Whatever decoder the file needs may use our own stages: they are
+        // joined first and offered as the place for the audio to go.
+        const MediaElement source = m_pipeline.addFileSource(path, "Source");
+        if (m_transformElement && !m_pipeline.connect(m_transformElement, m_scopeElement)) {
+            m_pipeline.removeElement(m_scopeElement);
+            m_scopeElement = {};
+        }
+        const MediaElement last = m_scopeElement ? m_scopeElement : m_transformElement;
+        if (last && m_renderer && m_pipeline.connect(last, m_renderer)) {
+            m_pipeline.setAudioEntry(m_transformElement);
+        }
+        built = m_pipeline.render(source);
+    }
+    if (!built || !m_pipeline.preroll()) {
+        close();
+        return false;
+    }
+    m_audioOnly = !m_pipeline.hasVideo();
+    if (!m_audioOnly) {
+        const auto [width, height] = m_pipeline.videoSize();
+        m_videoWidth = width;
+        m_videoHeight = height;
+    }
+    m_duration = m_pipeline.duration();
+    if (m_duration == 0) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+bool PipelinePlaybackGraph::buildOwnFormat(GraphRoute route, const std::string& path) {
+    DecodedWaveStream* stream = streamFor(route);
+    if (stream == nullptr || !stream->open(path)) {
+        return false;
+    }
+    StreamPullSource& source = route == GraphRoute::Mp3    ? m_mp3Source
+                               : route == GraphRoute::Ape  ? m_apeSource
+                               : route == GraphRoute::Flac ? m_flacSource
+                               : route == GraphRoute::Vorbis ? m_vorbisSource
+                                                             : m_ttaSource;
+    const OwnFormatNames names = namesFor(route);
+    const MediaElement reader = m_pipeline.addPullSource(source, names.reader);
+    const MediaElement parser = m_pipeline.addElement("wavparse", names.parser);
+    return m_pipeline.connect(reader, parser) && buildAudioChain(parser);
+}
+
+// From the demuxer or parser through our stages to the renderer; a stage that
+// does not connect is dropped, and outputs left over (video) are rendered.
+bool PipelinePlaybackGraph::buildAudioChain(MediaElement from) {
+    MediaElement tail = from;
+    if (m_transformElement && m_pipeline.connect(from, m_transformElement)) {
+        tail = m_transformElement;
+    } else if (m_transformElement) {
+        m_pipeline.removeElement(m_transformElement);
+        m_transformElement = {};
+    }
+    bool complete = false;
+    if (m_scopeElement && m_pipeline.connect(tail, m_scopeElement)) {
+        complete = (m_renderer && m_pipeline.connect(m_scopeElement, m_renderer)) || m_pipeline.render(m_scopeElement);
+    } else if (m_scopeElement) {
+        m_pipeline.removeElement(m_scopeElement);
+        m_scopeElement = {};
+    }
+    if (!complete) {
+        if (m_renderer && m_pipeline.connect(tail, m_renderer)) {
+            complete = true;
+        } else {
+            if (m_renderer) {
+                m_pipeline.removeElement(m_renderer);
+                m_renderer = {};
+            }
+            complete = m_pipeline.render(tail);
+        }
+    }
+    return m_pipeline.render(from) || complete;
+}
+
+void PipelinePlaybackGraph::close() {
+    if (m_pipeline.exists()) {
+        m_pipeline.stop();
+    }
+    m_pipeline.destroy();
+    m_transformElement = {};
+    m_scopeElement = {};
+    m_renderer = {};
+    m_mp3.close();
+    m_ape.close();
+    m_flac.close();
+    m_vorbis.close();
+    m_tta.close();
+    m_duration = 0;
+    m_audioOnly = true;
+    m_videoWidth = 0;
+    m_videoHeight = 0;
+    m_videoShown = false;
+    m_fullScreen = false;
+}
+
+void PipelinePlaybackGraph::run() { m_pipeline.run(); }
+
+void PipelinePlaybackGraph::armStreams() {
+    m_mp3.armSeek();
+    m_ape.armSeek();
+    m_flac.armSeek();
+    m_vorbis.armSeek();
+    m_tta.armSeek();
+}
+
+void PipelinePlaybackGraph::hold() {
+    m_pipeline.stop();
+    armStreams();
+    m_transform.resetHistory();
+}
+
+void PipelinePlaybackGraph::stopAndRewind() {
+    m_pipeline.stop();
+    seek(0);
+}
+
+bool PipelinePlaybackGraph::seek(std::int64_t position) {
+    if (!m_pipeline.exists()) {
+        return false;
+    }
+    armStreams();
+    m_transform.resetHistory();
+    if (!m_pipeline.seekCapabilities().all()) {
+        return false;
+    }
+    return m_pipeline.seek(position);
+}
+
+std::int64_t PipelinePlaybackGraph::currentPosition() { return m_pipeline.position(); }
+
+bool PipelinePlaybackGraph::isRunning() { return m_pipeline.isRunning(); }
+
+void PipelinePlaybackGraph::setVolume(int hundredthsOfDb) {
+    m_pipeline.setVolume(hundredthsOfDb < -10000 ? -10000 : hundredthsOfDb > 0 ? 0 : hundredthsOfDb);
+}
+
+// The video window draws the frames itself; the graph only remembers where
+// and whether they are wanted, and does nothing for audio-only files.
+void PipelinePlaybackGraph::placeVideo(int x, int y, int width, int height) {
+    if (!m_audioOnly) {
+        m_videoRect[0] = x;
+        m_videoRect[1] = y;
+        m_videoRect[2] = width;
+        m_videoRect[3] = height;
+    }
+}
+
+void PipelinePlaybackGraph::showVideo(bool show) {
+    if (!m_audioOnly) {
+        m_videoShown = show;
+    }
+}
+
+void PipelinePlaybackGraph::toggleFullScreen() {
+    if (!m_audioOnly) {
+        m_fullScreen = !m_fullScreen;
+    }
+}
+
+void PipelinePlaybackGraph::scopeSnapshot(ScopeSnapshot& destination) {
+    if (!m_scopeElement) {
+        destination.fill(0);
+        return;
+    }
+    m_scope.scopeSnapshot(destination);
+}

@@ -1,0 +1,196 @@
+#include "playback/pipeline_playback_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+namespace {
+
+std::string fixture(const std::string& name) { return sourcePath("tests/fixtures/" + name); }
+
+std::uint32_t le32(const std::string& b, std::size_t i) {
+    const auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
+    return u(i) | u(i + 1) << 8 | u(i + 2) << 16 | u(i + 3) << 24;
+}
+
+struct Wav {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::string data;
+};
+
+Wav readWav(const std::string& path) {
+    const std::string b = readBytes(path);
+    Wav w;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::uint32_t size = le32(b, at + 4);
+        if (b.compare(at, 4, "fmt ") == 0) {
+            w.channels = static_cast<unsigned char>(b[at + 10]);
+            w.rate = static_cast<int>(le32(b, at + 12));
+            w.bits = static_cast<unsigned char>(b[at + 22]);
+        } else if (b.compare(at, 4, "data") == 0) {
+            w.data = b.substr(at + 8, size);
+            break;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return w;
+}
+
+// What ffmpeg decodes from a file, as 16-bit little-endian samples.
+std::string referenceDecode(const std::string& path) {
+    const std::string command = "ffmpeg -v error -i '" + path + "' -f s16le - 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[65536];
+        std::size_t n = 0;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool playToEnd(PlaybackGraph& graph) {
+    graph.run();
+    for (int i = 0; i < 6000 && graph.isRunning(); ++i) {
+        usleep(5000);
+    }
+    return !graph.isRunning();
+}
+
+std::vector<std::string> names(const PipelinePlaybackGraph& graph) {
+    std::vector<std::string> out;
+    for (const auto& [name, factory] : graph.elements()) {
+        out.push_back(name);
+        out.push_back(factory);
+    }
+    return out;
+}
+
+bool contains(const std::vector<std::string>& all, const std::string& item) {
+    return std::find(all.begin(), all.end(), item) != all.end();
+}
+
+class GraphTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+};
+
+}  // namespace
+
+TEST_F(GraphTest, EveryRouteDecodesThroughTheTransformAndScopeTo48k) {
+    struct Case {
+        const char* file;
+        std::vector<std::string> elements;  // names and factories that must be in the graph
+        double seconds;
+        bool video;
+    };
+    const Case cases[] = {
+        {"streams/tone.mp3", {"MP3 Reader", "MP3 Parser", "wavparse"}, 2.0, false},
+        {"streams/tone.flac", {"FLAC Reader", "FLAC Parser", "wavparse"}, 2.0, false},
+        {"streams/tone.ogg", {"OGG Vorbis Reader", "OGG Vorbis Parser", "wavparse"}, 2.0, false},
+        {"streams/tone.ape", {"APE Reader", "APE Parser", "wavparse"}, 2.0, false},
+        {"streams/tone.tta", {"TTA Reader", "TTA Parser", "wavparse"}, 2.0, false},
+        {"streams/mono.mp3", {"MP3 Reader", "MP3 Parser"}, 1.0, false},
+        {"media/tone.wav", {"Source", "decodebin"}, 1.0, false},
+        {"media/tone.wma", {"Source", "ASF Reader", "asfdemux"}, 1.0, false},
+        {"media/clip.avi", {"Source", "AVI Splitter", "avidemux"}, 1.0, true},
+        {"media/clip.mpg", {"Source", "MPG Splitter", "mpegpsdemux"}, 1.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        PipelinePlaybackGraph graph;
+        const std::string out = folder.file("out.wav");
+        graph.setWavOutput(out);
+        ASSERT_TRUE(graph.open(fixture(c.file))) << graph.error();
+        EXPECT_NEAR(graph.duration() / 1e7, c.seconds, 0.1);
+        EXPECT_EQ(graph.audioOnly(), !c.video);
+        const auto all = names(graph);
+        for (const std::string& e : c.elements) {
+            EXPECT_TRUE(contains(all, e)) << e;
+        }
+        EXPECT_TRUE(contains(all, "Audio TransForm"));
+        EXPECT_TRUE(contains(all, "Audio Scope"));
+        EXPECT_TRUE(contains(all, "Audio Renderer"));
+        ASSERT_TRUE(playToEnd(graph));
+        EXPECT_EQ(graph.error(), "");
+        graph.close();
+        const Wav w = readWav(out);
+        EXPECT_EQ(w.rate, 48000);
+        EXPECT_EQ(w.bits, 16);
+        EXPECT_NEAR(static_cast<double>(w.data.size()) / (48000.0 * 2 * w.channels), c.seconds, 0.1);
+    }
+}
+
+TEST_F(GraphTest, LosslessAt48kIsBitExactAndSeeksContinueFromThere) {
+    const std::string input = fixture("media/tone48.flac");
+    const std::string reference = referenceDecode(input);
+    ASSERT_EQ(reference.size(), 48000u * 4u);
+    PipelinePlaybackGraph graph;
+    const std::string whole = folder.file("whole.wav");
+    graph.setWavOutput(whole);
+    ASSERT_TRUE(graph.open(input));
+    ASSERT_TRUE(playToEnd(graph));
+    graph.close();
+    EXPECT_TRUE(readWav(whole).data == reference);
+
+    const std::string tail = folder.file("tail.wav");
+    graph.setWavOutput(tail);
+    ASSERT_TRUE(graph.open(input));
+    ASSERT_TRUE(graph.seek(2500000));  // 0.25 s
+    ASSERT_TRUE(playToEnd(graph));
+    graph.close();
+    EXPECT_TRUE(readWav(tail).data == reference.substr(12000 * 4));
+}
+
+TEST_F(GraphTest, RefusalsLeaveNoGraph) {
+    writeBytes(folder.file("noise.mp3"), std::string(4096, '\x55'));
+    for (const std::string& path : {fixture("media/empty.wav"), folder.file("missing.flac"), folder.file("noise.mp3")}) {
+        SCOPED_TRACE(path);
+        PipelinePlaybackGraph graph;
+        graph.setAudioSink(AudioSinkKind::Fake);
+        EXPECT_FALSE(graph.open(path));
+        EXPECT_FALSE(graph.hasGraph());
+        EXPECT_EQ(graph.duration(), 0);
+        EXPECT_FALSE(graph.isRunning());
+        EXPECT_FALSE(graph.seek(0));
+    }
+}
+
+TEST_F(GraphTest, HoldKeepsThePositionAndRunResumes) {
+    PipelinePlaybackGraph graph;
+    graph.setAudioSink(AudioSinkKind::Fake);
+    ASSERT_TRUE(graph.open(fixture("streams/tone.flac")));
+    ASSERT_TRUE(graph.seek(10000000));  // 1 s
+    graph.run();
+    for (int i = 0; i < 400 && graph.currentPosition() < 12000000; ++i) {
+        usleep(5000);
+    }
+    graph.hold();
+    EXPECT_FALSE(graph.isRunning());
+    const std::int64_t held = graph.currentPosition();
+    EXPECT_GE(held, 12000000);
+    usleep(100000);
+    EXPECT_NEAR(static_cast<double>(graph.currentPosition()), static_cast<double>(held), 1e5);
+    graph.run();
+    EXPECT_TRUE(graph.isRunning());
+    for (int i = 0; i < 400 && graph.currentPosition() < held + 1000000; ++i) {
+        usleep(5000);
+    }
+    EXPECT_GE(graph.currentPosition(), held + 1000000);
+    ASSERT_TRUE(playToEnd(graph));
+    EXPECT_NEAR(graph.currentPosition() / 1e7, 2.0, 0.05);
+
+    graph.stopAndRewind();
+    EXPECT_LT(graph.currentPosition(), 1000000);
+}
