@@ -10,6 +10,8 @@ const std::vector<ProbeKind>& probeKinds() {
     static const std::vector<ProbeKind> kinds = {
         {"text", "FILE", probeText},
         {"xml", "FILE PATH", probeXml},
+        {"playlist", "FILE", probePlaylist},
+        {"cue", "FILE", probeCue},
     };
     return kinds;
 }

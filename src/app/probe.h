@@ -41,3 +41,5 @@ int runProbe(const std::vector<std::string>& args);
 // The kinds themselves, one file each.
 ProbeResult probeText(const ProbeRequest& request);
 ProbeResult probeXml(const ProbeRequest& request);
+ProbeResult probePlaylist(const ProbeRequest& request);
+ProbeResult probeCue(const ProbeRequest& request);

@@ -1,0 +1,172 @@
+// Large playlists: saving and loading the own file (against xmllint parsing
+// the same file), removing and moving marked items, and scanning a folder.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "library/own_playlist_file.h"
+#include "library/playlist.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBigList = 100000;
+
+// A scratch folder for the whole run, removed at exit.
+const fs::path& scratch() {
+    static const fs::path folder = [] {
+        fs::path path = fs::temp_directory_path() / ("lumisto-bench-" + std::to_string(::getpid()));
+        fs::create_directories(path);
+        std::atexit(
+            [] { fs::remove_all(fs::temp_directory_path() / ("lumisto-bench-" + std::to_string(::getpid()))); });
+        return path;
+    }();
+    return folder;
+}
+
+void fill(Playlist& list, int n) {
+    for (int i = 0; i < n; ++i) {
+        MediaItem item;
+        item.path = "/home/user/Music/Artist " + std::to_string(i % 300) + "/Album " + std::to_string(i % 37) + "/" +
+                    std::to_string(i) + " Some Title.flac";
+        item.title = "Some Title " + std::to_string(i);
+        item.artist = "Artist " + std::to_string(i % 300);
+        item.album = "Album " + std::to_string(i % 37);
+        item.time = 200 + static_cast<std::uint32_t>(i % 100);
+        item.track_number = i % 20;
+        item.order = static_cast<std::uint32_t>(i + 1);
+        deriveNames(item);
+        list.append(item);
+    }
+}
+
+const std::string& bigFile() {
+    static const std::string path = [] {
+        Playlist list;
+        fill(list, kBigList);
+        list.setPlaying(kBigList / 2);
+        const std::string file = (scratch() / "big.lpl").string();
+        savePlaylistFile(list, file);
+        return file;
+    }();
+    return path;
+}
+
+void BM_SaveLpl(benchmark::State& state) {
+    Playlist list;
+    fill(list, kBigList);
+    const std::string file = (scratch() / "save.lpl").string();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(savePlaylistFile(list, file));
+    }
+}
+BENCHMARK(BM_SaveLpl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadLpl(benchmark::State& state) {
+    const std::string& file = bigFile();
+    for (auto _ : state) {
+        auto list = std::make_unique<Playlist>();
+        benchmark::DoNotOptimize(loadPlaylistFile(*list, file));
+        state.PauseTiming();
+        if (list->count() != kBigList) {
+            state.SkipWithError("load lost items");
+        }
+        list.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LoadLpl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: libxml2's own command-line parser on the same file, process
+// start included (a few milliseconds).
+void BM_XmllintNoout(benchmark::State& state) {
+    const std::string command = "xmllint --noout '" + bigFile() + "'";
+    for (auto _ : state) {
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("xmllint failed");
+        }
+    }
+}
+BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RemoveMarkedEverySecond(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Playlist list;
+        fill(list, kBigList);
+        for (int p = 0; p < kBigList; p += 2) {
+            list.toggleMark(p);
+        }
+        state.ResumeTiming();
+        list.removeMarked();
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+BENCHMARK(BM_RemoveMarkedEverySecond)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MoveMarked16000(benchmark::State& state) {
+    Playlist list;
+    fill(list, Playlist::kMaxMoveItems);
+    for (int p = 0; p < 16000; ++p) {
+        list.toggleMark(p);
+    }
+    int delta = 100;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(list.moveMarked(delta));
+        delta = -delta;
+    }
+}
+BENCHMARK(BM_MoveMarked16000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_AddFolder10000(benchmark::State& state) {
+    const fs::path folder = scratch() / "folder";
+    if (!fs::exists(folder)) {
+        for (int d = 0; d < 100; ++d) {
+            const fs::path sub = folder / ("Album " + std::to_string(d));
+            fs::create_directories(sub);
+            for (int f = 0; f < 100; ++f) {
+                std::FILE* file = std::fopen((sub / (std::to_string(f) + " Song.mp3")).c_str(), "wb");
+                if (file != nullptr) {
+                    std::fclose(file);
+                }
+            }
+        }
+    }
+    for (auto _ : state) {
+        Playlist list;
+        benchmark::DoNotOptimize(list.addFolder(folder.string()));
+        if (list.count() != 10000) {
+            state.SkipWithError("scan lost files");
+        }
+    }
+}
+BENCHMARK(BM_AddFolder10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AddFolder10000InOneFolder(benchmark::State& state) {
+    const fs::path folder = scratch() / "flat";
+    if (!fs::exists(folder)) {
+        fs::create_directories(folder);
+        for (int f = 0; f < 10000; ++f) {
+            std::FILE* file = std::fopen((folder / (std::to_string(f) + " Song.mp3")).c_str(), "wb");
+            if (file != nullptr) {
+                std::fclose(file);
+            }
+        }
+    }
+    for (auto _ : state) {
+        Playlist list;
+        benchmark::DoNotOptimize(list.addFolder(folder.string()));
+        if (list.count() != 10000) {
+            state.SkipWithError("scan lost files");
+        }
+    }
+}
+BENCHMARK(BM_AddFolder10000InOneFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

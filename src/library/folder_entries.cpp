@@ -1,0 +1,120 @@
+#include "library/folder_entries.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "io/file_reader.h"
+#include "io/memory_files.h"
+#include "library/media_item.h"
+
+std::string asciiLowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lowered;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i];
+        char y = b[i];
+        if (x >= 'A' && x <= 'Z') {
+            x = static_cast<char>(x - 'A' + 'a');
+        }
+        if (y >= 'A' && y <= 'Z') {
+            y = static_cast<char>(y - 'A' + 'a');
+        }
+        if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<FolderEntries> FolderEntries::list(std::string_view folder) {
+    FolderEntries result;
+    result.m_folder = std::string(folder);
+    if (result.m_folder.empty() || result.m_folder.back() != '/') {
+        result.m_folder += '/';
+    }
+    DIR* dir = ::opendir(result.m_folder.c_str());
+    if (dir == nullptr) {
+        return std::nullopt;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        Entry item;
+        item.name = std::string(name);
+        if (entry->d_type == DT_DIR) {
+            item.directory = true;
+        } else if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            item.directory = ::stat((result.m_folder + item.name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        }
+        result.m_lowerNames.emplace(asciiLowered(item.name), result.m_entries.size());
+        result.m_entries.push_back(std::move(item));
+    }
+    ::closedir(dir);
+    return result;
+}
+
+const FolderEntries::Entry* FolderEntries::findIgnoringCase(std::string_view name) const {
+    const auto it = m_lowerNames.find(asciiLowered(name));
+    return it == m_lowerNames.end() ? nullptr : &m_entries[it->second];
+}
+
+bool canOpenFile(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    if (findMemoryFile(path)) {
+        return true;
+    }
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        return false;
+    }
+    FileReader reader;
+    return reader.open(path);
+}
+
+std::optional<std::string> openableIgnoringCase(const std::string& path, const FolderEntries* folder) {
+    if (canOpenFile(path)) {
+        return path;
+    }
+    const std::string parent = folderOf(path);
+    if (parent.empty()) {
+        return std::nullopt;
+    }
+    std::optional<FolderEntries> listed;
+    if (folder == nullptr || folder->folder() != parent) {
+        listed = FolderEntries::list(parent);
+        if (!listed) {
+            return std::nullopt;
+        }
+        folder = &*listed;
+    }
+    const FolderEntries::Entry* entry = folder->findIgnoringCase(std::string_view(path).substr(parent.size()));
+    if (entry == nullptr || entry->directory) {
+        return std::nullopt;
+    }
+    std::string candidate = parent + entry->name;
+    if (candidate != path && canOpenFile(candidate)) {
+        return candidate;
+    }
+    return std::nullopt;
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}

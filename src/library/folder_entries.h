@@ -1,0 +1,55 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The entries of one folder, in the order the file system lists them ("."
+// and ".." left out), with a case-insensitive index. Windows-made playlists
+// and CUE sheets name files in whatever case their maker typed; on Linux a
+// name formed that way is first tried as written and then matched against
+// the folder's entries regardless of ASCII case.
+class FolderEntries {
+public:
+    struct Entry {
+        std::string name;
+        bool directory = false;  // a folder, or a link to one
+    };
+
+    // Lists `folder` (with or without its trailing "/"); nothing when it
+    // cannot be listed.
+    static std::optional<FolderEntries> list(std::string_view folder);
+
+    // The folder with its trailing "/".
+    const std::string& folder() const { return m_folder; }
+    const std::vector<Entry>& entries() const { return m_entries; }
+
+    // The first entry whose name equals `name` regardless of ASCII case.
+    const Entry* findIgnoringCase(std::string_view name) const;
+
+    // Cached results of resolving the folder's CUE sheets to audio files, so
+    // a folder scan parses each sheet once.
+    mutable std::unordered_map<std::string, std::optional<std::string>> resolvedSheets;
+
+private:
+    std::string m_folder;
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::string, std::size_t> m_lowerNames;
+};
+
+std::string asciiLowered(std::string_view text);
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
+// True when `path` names a registered memory file, or a disk file that is not
+// a directory and can be opened for reading.
+bool canOpenFile(const std::string& path);
+
+// `path` when it can be opened; else the entry of its folder whose name
+// matches its file name regardless of ASCII case, when that can be opened.
+// `folder`, when given, is the listing of the path's folder.
+std::optional<std::string> openableIgnoringCase(const std::string& path, const FolderEntries* folder);
+
+// True when `path` is an existing directory (links followed).
+bool isDirectory(const std::string& path);
