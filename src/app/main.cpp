@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/data_folders.h"
+#include "app/headless_player.h"
 #include "app/probe.h"
 #include "app/render.h"
 
@@ -12,6 +13,8 @@ namespace {
 void printHelp() {
     std::printf(
         "Usage: lumisto [FILE...]          play media and playlist files\n"
+        "       lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE...\n"
+        "                                  play in the terminal (space, n, p, +, -, q)\n"
         "       lumisto probe KIND FILE    print what Lumisto reads from a file, as JSON\n"
         "       lumisto render INPUT OUTPUT.wav [--eq PRE,B1,...,B10] [--seek SECONDS]\n"
         "                                  play a file through Lumisto's chain into a 48 kHz WAV file\n"
@@ -27,6 +30,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "probe") {
         return runProbe({args.begin() + 1, args.end()});
+    }
+    if (!args.empty() && args[0] == "play") {
+        return runPlay(argc, argv, {args.begin() + 1, args.end()});
     }
     if (!args.empty() && args[0] == "render") {
         return runRender({args.begin() + 1, args.end()});

@@ -150,6 +150,17 @@ bool PlayerController::playItem(int position) {
     return true;
 }
 
+bool PlayerController::playFrom(int position) {
+    if (playItem(position)) {
+        return true;
+    }
+    if (m_list == nullptr || !m_list->isValid(position)) {
+        return false;
+    }
+    advance(true);
+    return m_graph.hasGraph();
+}
+
 void PlayerController::play(bool fromButton) {
     if (fromButton && (m_list == nullptr || m_list->count() == 0) && m_views.openFiles) {
         m_views.openFiles();

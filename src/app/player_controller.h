@@ -43,6 +43,9 @@ public:
     static int mappedVolume(int volume);
 
     bool playItem(int position);
+    // Plays the item at `position`; when it cannot be opened, the next one in
+    // play order that can (each position tried at most once).
+    bool playFrom(int position);
     void play(bool fromButton);
     void pause();
     void stop();
