@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folders.h"
 #include "app/headless_player.h"
 #include "app/probe.h"
 #include "app/render.h"
@@ -12,7 +11,7 @@ namespace {
 
 void printHelp() {
     std::printf(
-        "Usage: lumisto [FILE...]          play media and playlist files\n"
+        "Usage: lumisto FILE...            play media files, folders and playlists\n"
         "       lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE...\n"
         "                                  play in the terminal (space, n, p, +, -, q)\n"
         "       lumisto probe KIND FILE    print what Lumisto reads from a file, as JSON\n"
@@ -45,10 +44,6 @@ int main(int argc, char** argv) {
         std::printf("Lumisto 0.1.0\n");
         return 0;
     }
-    initDataFolders();
-    std::fprintf(stderr,
-                 "lumisto: this build has no player yet; its data folder is %s\n"
-                 "Try \"lumisto --help\" for what it can do.\n",
-                 dataFolder().c_str());
-    return 1;
+    // Until the windows exist, Lumisto plays in the terminal.
+    return runPlay(argc, argv, args);
 }
