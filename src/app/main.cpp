@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/data_folders.h"
+#include "app/headless_player.h"
 #include "app/probe.h"
 #include "app/render.h"
 
@@ -11,7 +11,9 @@ namespace {
 
 void printHelp() {
     std::printf(
-        "Usage: lumisto [FILE...]          play media and playlist files\n"
+        "Usage: lumisto FILE...            play media files, folders and playlists\n"
+        "       lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE...\n"
+        "                                  play in the terminal (space, n, p, +, -, q)\n"
         "       lumisto probe KIND FILE    print what Lumisto reads from a file, as JSON\n"
         "       lumisto render INPUT OUTPUT.wav [--eq PRE,B1,...,B10] [--seek SECONDS]\n"
         "                                  play a file through Lumisto's chain into a 48 kHz WAV file\n"
@@ -28,6 +30,9 @@ int main(int argc, char** argv) {
     if (!args.empty() && args[0] == "probe") {
         return runProbe({args.begin() + 1, args.end()});
     }
+    if (!args.empty() && args[0] == "play") {
+        return runPlay(argc, argv, {args.begin() + 1, args.end()});
+    }
     if (!args.empty() && args[0] == "render") {
         return runRender({args.begin() + 1, args.end()});
     }
@@ -39,10 +44,6 @@ int main(int argc, char** argv) {
         std::printf("Lumisto 0.1.0\n");
         return 0;
     }
-    initDataFolders();
-    std::fprintf(stderr,
-                 "lumisto: this build has no player yet; its data folder is %s\n"
-                 "Try \"lumisto --help\" for what it can do.\n",
-                 dataFolder().c_str());
-    return 1;
+    // Until the windows exist, Lumisto plays in the terminal.
+    return runPlay(argc, argv, args);
 }

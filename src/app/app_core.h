@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/player_controller.h"
+#include "app/settings.h"
+#include "library/playlist.h"
+#include "platform/clock.h"
+#include "playback/pipeline_playback_graph.h"
+
+// The single instances the whole program shares that need no window, in the
+// order they start: the data folders, the configuration and the owners of its
+// values, the playback graph, the player controller and the current list.
+// The windows build on it. User-interface thread only.
+class AppCore {
+public:
+    explicit AppCore(const MillisecondClock& clock = systemClock());
+    AppCore(const AppCore&) = delete;
+    AppCore& operator=(const AppCore&) = delete;
+
+    // Creates the data folders, loads the configuration and hands its values
+    // to their owners (the volume through the controller, which clamps it,
+    // then the mute state; the sound output to the graph).
+    // `overrides` ("key=value") change settings for this run only: they are
+    // not written back at shutdown. Returns a one-line error for a bad one.
+    std::string startUp(const std::vector<std::string>& overrides = {});
+    // Stops playback and saves the configuration from the live state.
+    void shutDown();
+    // The periodic work that exists without windows, every 40 ms.
+    void tick();
+
+    PipelinePlaybackGraph& graph() { return m_graph; }
+    PlayerController& controller() { return m_controller; }
+    Playlist& playlist() { return m_playlist; }
+
+private:
+    PipelinePlaybackGraph m_graph;
+    PlayerController m_controller;
+    Playlist m_playlist;
+    bool m_started = false;
+    Settings m_loaded;                      // as read from the file
+    std::vector<std::string> m_overridden;  // "element.attribute" of each override
+};

@@ -1,0 +1,125 @@
+#include "platform/main_loop.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include "app/tick.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here: one byte into the pipe.
+    [[maybe_unused]] const ssize_t ignored = write(g_signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+struct MainLoop::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv), scheduler(systemClock()) {}
+
+    QCoreApplication app;
+    TickScheduler scheduler;
+    QTimer timer;
+    std::function<void()> work;
+    std::unique_ptr<QSocketNotifier> keys;
+    std::unique_ptr<QSocketNotifier> signalNotifier;
+    std::function<void(char)> onKey;
+    std::function<void()> onQuit;
+    bool terminalChanged = false;
+    termios savedTerminal{};
+
+    ~Impl() {
+        if (terminalChanged) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
+        }
+    }
+};
+
+MainLoop::MainLoop(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
+    m_impl->timer.setTimerType(Qt::PreciseTimer);
+    m_impl->timer.setInterval(static_cast<int>(TickScheduler::kPeriodMs));
+    QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] {
+        // The timer fires about every 40 ms; the tick rule decides.
+        if (impl->scheduler.isDue() && impl->work) {
+            impl->work();
+        }
+    });
+}
+
+MainLoop::~MainLoop() {
+    if (m_impl->signalNotifier) {
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+    }
+}
+
+void MainLoop::setTick(std::function<void()> work) {
+    m_impl->work = std::move(work);
+}
+
+void MainLoop::watchTerminalKeys(std::function<void(char)> onKey) {
+    m_impl->onKey = std::move(onKey);
+    if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &m_impl->savedTerminal) == 0) {
+        termios raw = m_impl->savedTerminal;
+        raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        m_impl->terminalChanged = tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0;
+    }
+    m_impl->keys = std::make_unique<QSocketNotifier>(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(m_impl->keys.get(), &QSocketNotifier::activated, [impl = m_impl.get()] {
+        char buffer[64];
+        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) {
+            impl->keys->setEnabled(false);  // end of input: no more keys
+            return;
+        }
+        for (ssize_t i = 0; i < n; ++i) {
+            if (impl->onKey) {
+                impl->onKey(buffer[i]);
+            }
+        }
+    });
+}
+
+void MainLoop::onQuitSignal(std::function<void()> onQuit) {
+    m_impl->onQuit = std::move(onQuit);
+    if (g_signalPipe[0] < 0 && pipe2(g_signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
+    }
+    m_impl->signalNotifier = std::make_unique<QSocketNotifier>(g_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(m_impl->signalNotifier.get(), &QSocketNotifier::activated, [impl = m_impl.get()] {
+        char buffer[16];
+        while (read(g_signalPipe[0], buffer, sizeof buffer) > 0) {
+        }
+        if (impl->onQuit) {
+            impl->onQuit();
+        }
+    });
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int MainLoop::run() {
+    m_impl->timer.start();
+    const int code = QCoreApplication::exec();
+    m_impl->timer.stop();
+    return code;
+}
+
+void MainLoop::quit(int exitCode) {
+    QCoreApplication::exit(exitCode);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "platform/clock.h"
+
+// The user-interface thread's event loop with its 40-ms tick: a precise
+// timer fires every 40 ms and the tick rule decides when the work runs (a
+// tick that comes more than 50 ms late restarts the schedule instead of
+// catching up). Terminal keys and the quit signals (SIGINT, SIGTERM) arrive
+// as callbacks on the same thread. One loop per process.
+class MainLoop {
+public:
+    // `argc`/`argv` must outlive the loop (the toolkit keeps them).
+    MainLoop(int& argc, char** argv);
+    ~MainLoop();
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
+
+    void setTick(std::function<void()> work);
+    // Puts the terminal (when standard input is one) into single-key mode for
+    // the life of the loop, and reports each key.
+    void watchTerminalKeys(std::function<void(char key)> onKey);
+    // SIGINT and SIGTERM call this on the loop's thread, not in the handler.
+    void onQuitSignal(std::function<void()> onQuit);
+
+    // Runs until `quit`; returns the exit code passed to it.
+    int run();
+    void quit(int exitCode = 0);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

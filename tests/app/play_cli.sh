@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The headless player as a user runs it: a three-track list of short files
+# with the fake sound output, a missing file in it, and the repeat mode.
+set -euo pipefail
+lumisto=$1
+top=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export LUMISTO_DATA_DIR=$work/data XDG_RUNTIME_DIR=$work
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cat > "$work/list.m3u" <<LIST
+#EXTM3U
+#EXTINF:1,First
+$top/tests/fixtures/streams/mono.mp3
+#EXTINF:1,Gone
+$work/missing.flac
+#EXTINF:1,Third
+$top/tests/fixtures/media/tone48.flac
+LIST
+
+out=$(timeout 60 "$lumisto" play --json --set audio_sink=fake "$work/list.m3u" < /dev/null)
+echo "$out" | grep -q '"event":"track".*"index":1.*"title":"First"' || fail "first track: $out"
+echo "$out" | grep -q "\"event\":\"skipped\",\"path\":\"$work/missing.flac\"" || fail "skipped line: $out"
+echo "$out" | grep -q '"event":"track".*"index":3.*"title":"Third"' || fail "third track: $out"
+[ "$(echo "$out" | tail -n 1)" = '{"event":"end"}' ] || fail "no end: $out"
+# The override was for this run only.
+grep -q 'audio_sink="auto"' "$work/data/LUMISTO.CFG" || fail "override saved: $(cat "$work/data/LUMISTO.CFG")"
+
+# With repeat 1 the list starts again; stop once the first track comes back.
+set +e
+timeout 60 "$lumisto" play --json --repeat 1 --set audio_sink=fake "$work/list.m3u" < /dev/null > "$work/repeat.log" &
+player=$!
+for _ in $(seq 600); do
+    [ "$(grep -c '"index":1,' "$work/repeat.log")" -ge 2 ] && break
+    sleep 0.1
+done
+kill -TERM $player; wait $player; status=$?
+set -e
+[ "$(grep -c '"event":"track".*"index":1,' "$work/repeat.log")" -ge 2 ] || fail "no wrap: $(cat "$work/repeat.log")"
+[ $status -eq 0 ] || fail "SIGTERM exit status $status"
+grep -q 'repeat="1"' "$work/data/LUMISTO.CFG" || fail "repeat not saved on SIGTERM"
+
+# A second instance while one runs exits with 255.
+timeout 60 "$lumisto" play --set audio_sink=fake "$work/list.m3u" < /dev/null > /dev/null &
+first=$!
+# Wait until the first one holds the lock.
+for _ in $(seq 100); do
+    flock -n "$XDG_RUNTIME_DIR/lumisto-$(id -u).lock" true 2> /dev/null || break
+    sleep 0.05
+done
+set +e
+"$lumisto" play --set audio_sink=fake "$work/list.m3u" < /dev/null > /dev/null 2>&1; second=$?
+set -e
+kill -TERM $first; wait $first || true
+[ $second -eq 255 ] || fail "second instance exit status $second"
+echo "play_cli: all checks passed"
