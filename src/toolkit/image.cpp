@@ -86,7 +86,9 @@ CImage32::CImage32(const CImage32& other) : penColor(other.penColor), surfaceBac
     CopyFrom(other);
 }
 
-CImage32::CImage32(CImage32&& other) noexcept { *this = std::move(other); }
+CImage32::CImage32(CImage32&& other) noexcept {
+    *this = std::move(other);
+}
 
 CImage32& CImage32::operator=(const CImage32& other) {
     CopyFrom(other);
@@ -109,7 +111,9 @@ CImage32& CImage32::operator=(CImage32&& other) noexcept {
     return *this;
 }
 
-CImage32::~CImage32() { Destroy(); }
+CImage32::~CImage32() {
+    Destroy();
+}
 
 void CImage32::Destroy() {
     std::free(m_block);
@@ -220,9 +224,15 @@ void CImage32::extractChannel(CImage8& target, int shift) const {
     }
 }
 
-void CImage32::ExtractRed(CImage8& target) const { extractChannel(target, 16); }
-void CImage32::ExtractGreen(CImage8& target) const { extractChannel(target, 8); }
-void CImage32::ExtractBlue(CImage8& target) const { extractChannel(target, 0); }
+void CImage32::ExtractRed(CImage8& target) const {
+    extractChannel(target, 16);
+}
+void CImage32::ExtractGreen(CImage8& target) const {
+    extractChannel(target, 8);
+}
+void CImage32::ExtractBlue(CImage8& target) const {
+    extractChannel(target, 0);
+}
 
 void CImage32::FlipVertical() {
     if (rows == nullptr) {
@@ -282,7 +292,9 @@ void CImage32::CopyClipTo(CImage32& target) const {
 
 // ---------------------------------------------------------------- CImage8
 
-CImage8::CImage8(const CImage8& other) : CImage() { *this = other; }
+CImage8::CImage8(const CImage8& other) : CImage() {
+    *this = other;
+}
 
 CImage8& CImage8::operator=(const CImage8& other) {
     if (&other == this) {
@@ -305,7 +317,9 @@ CImage8& CImage8::operator=(const CImage8& other) {
     return *this;
 }
 
-CImage8::~CImage8() { Destroy(); }
+CImage8::~CImage8() {
+    Destroy();
+}
 
 void CImage8::Destroy() {
     std::free(m_block);

@@ -72,9 +72,7 @@ public:
     int stride = 0;
 
     // The row's first byte; null outside 0..height-1 (the clip is not consulted).
-    std::uint8_t* GetRow(int index) const {
-        return index >= 0 && index < height ? rows[index] : nullptr;
-    }
+    std::uint8_t* GetRow(int index) const { return index >= 0 && index < height ? rows[index] : nullptr; }
     int GetStride() const { return stride; }
     bool empty() const { return rows == nullptr; }
     int clipWidth() const { return clipRight - clipLeft + 1; }
@@ -180,9 +178,9 @@ private:
     void alphaGradient(int x, int y, int w, int h, std::uint8_t fromValue, std::uint8_t toValue, bool vertical,
                        bool add);
 
-    void* m_block = nullptr;             // plain: row table + rows; surface: row table only
-    std::uint8_t* m_surface = nullptr;   // surface pixels, bottom row first
-    bool m_storeIsSurface = false;       // the kind of the store that exists now
+    void* m_block = nullptr;            // plain: row table + rows; surface: row table only
+    std::uint8_t* m_surface = nullptr;  // surface pixels, bottom row first
+    bool m_storeIsSurface = false;      // the kind of the store that exists now
 };
 
 // A one-channel mask (text glow and shadow). stride equals the width.

@@ -58,7 +58,8 @@ void stretchHorizontalScalar(std::uint32_t* out, const std::uint32_t* src, const
         for (int c = 0; c < 4; ++c) {
             const std::uint32_t lc = (l >> (8 * c)) & 0xFF;
             const std::uint32_t rc = (r >> (8 * c)) & 0xFF;
-            const std::uint32_t sum = lc * static_cast<std::uint32_t>(wl.c[c]) + rc * static_cast<std::uint32_t>(wr.c[c]);
+            const std::uint32_t sum =
+                lc * static_cast<std::uint32_t>(wl.c[c]) + rc * static_cast<std::uint32_t>(wr.c[c]);
             v |= (sum >> 7) << (8 * c);
         }
         out[i] = v;
@@ -102,9 +103,15 @@ inline __m128i mix4(__m128i s, __m128i d, __m128i w32) {
     return _mm_packus_epi16(lo, hi);
 }
 
-inline __m128i load4(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
-inline void store4(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
-inline __m128i loadWeight(const BlendWeight& w) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.c)); }
+inline __m128i load4(const std::uint32_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+inline void store4(std::uint32_t* p, __m128i v) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+inline __m128i loadWeight(const BlendWeight& w) {
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(w.c));
+}
 
 }  // namespace
 
@@ -186,16 +193,16 @@ void stretchHorizontal(std::uint32_t* out, const std::uint32_t* src, const Stret
     for (; i + 2 <= n; i += 2) {
         const StretchColumn& a = cols[i];
         const StretchColumn& b = cols[i + 1];
-        const __m128i left = _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(src[a.left])),
-                               _mm_cvtsi32_si128(static_cast<int>(src[b.left]))),
-            zero);
-        const __m128i right = _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(src[a.right])),
-                               _mm_cvtsi32_si128(static_cast<int>(src[b.right]))),
-            zero);
-        const __m128i wl = _mm_unpacklo_epi64(loadWeight(t.AlphaInverse[a.fraction]), loadWeight(t.AlphaInverse[b.fraction]));
-        const __m128i wr = _mm_unpacklo_epi64(loadWeight(t.AlphaWeight[a.fraction]), loadWeight(t.AlphaWeight[b.fraction]));
+        const __m128i left = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(src[a.left])),
+                                                                  _mm_cvtsi32_si128(static_cast<int>(src[b.left]))),
+                                               zero);
+        const __m128i right = _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(src[a.right])),
+                                                                   _mm_cvtsi32_si128(static_cast<int>(src[b.right]))),
+                                                zero);
+        const __m128i wl =
+            _mm_unpacklo_epi64(loadWeight(t.AlphaInverse[a.fraction]), loadWeight(t.AlphaInverse[b.fraction]));
+        const __m128i wr =
+            _mm_unpacklo_epi64(loadWeight(t.AlphaWeight[a.fraction]), loadWeight(t.AlphaWeight[b.fraction]));
         const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(left, wl), _mm_mullo_epi16(right, wr));
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(_mm_srli_epi16(sum, 7), zero));
     }
@@ -213,11 +220,15 @@ void mixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* 
 
 #else
 
-void blitAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) { blitAlphaRowScalar(d, s, n); }
+void blitAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n) {
+    blitAlphaRowScalar(d, s, n);
+}
 void blitFadeRow(std::uint32_t* d, const std::uint32_t* s, int n, int opacity, bool alpha) {
     blitFadeRowScalar(d, s, n, opacity, alpha);
 }
-void premultiplyRow(std::uint32_t* p, int n) { premultiplyRowScalar(p, n); }
+void premultiplyRow(std::uint32_t* p, int n) {
+    premultiplyRowScalar(p, n);
+}
 void stretchHorizontal(std::uint32_t* out, const std::uint32_t* src, const StretchColumn* cols, int n) {
     stretchHorizontalScalar(out, src, cols, n);
 }

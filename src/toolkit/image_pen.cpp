@@ -6,7 +6,9 @@
 
 namespace {
 
-std::uint32_t alphaOf(std::uint32_t c) { return c >> 24; }
+std::uint32_t alphaOf(std::uint32_t c) {
+    return c >> 24;
+}
 
 // Fixed-point interpolation of one channel value over `lines` lines: 12.20
 // with the step truncated towards zero, 0 for a single line.
@@ -39,8 +41,7 @@ void CImage32::penHLine(int x0, int x1, int y) {
 }
 
 void CImage32::SetPixel(int x, int y) {
-    if (rows == nullptr || alphaOf(penColor) == 0 || x < clipLeft || x > clipRight || y < clipTop ||
-        y > clipBottom) {
+    if (rows == nullptr || alphaOf(penColor) == 0 || x < clipLeft || x > clipRight || y < clipTop || y > clipBottom) {
         return;
     }
     penHLine(x, x, y);
@@ -50,8 +51,7 @@ void CImage32::DrawHLine(int x0, int x1, int y) {
     if (x0 > x1) {
         std::swap(x0, x1);
     }
-    if (rows == nullptr || alphaOf(penColor) == 0 || y < clipTop || y > clipBottom || x1 < clipLeft ||
-        x0 > clipRight) {
+    if (rows == nullptr || alphaOf(penColor) == 0 || y < clipTop || y > clipBottom || x1 < clipLeft || x0 > clipRight) {
         return;
     }
     penHLine(std::max(x0, clipLeft), std::min(x1, clipRight), y);
@@ -61,8 +61,7 @@ void CImage32::DrawVLine(int x, int y0, int y1) {
     if (y0 > y1) {
         std::swap(y0, y1);
     }
-    if (rows == nullptr || alphaOf(penColor) == 0 || x < clipLeft || x > clipRight || y1 < clipTop ||
-        y0 > clipBottom) {
+    if (rows == nullptr || alphaOf(penColor) == 0 || x < clipLeft || x > clipRight || y1 < clipTop || y0 > clipBottom) {
         return;
     }
     for (int y = std::max(y0, clipTop); y <= std::min(y1, clipBottom); ++y) {
@@ -237,8 +236,8 @@ void CImage32::AddAlphaFillRect(int x, int y, int w, int h, std::uint8_t value) 
     }
 }
 
-void CImage32::alphaGradient(int x, int y, int w, int h, std::uint8_t fromValue, std::uint8_t toValue,
-                             bool vertical, bool add) {
+void CImage32::alphaGradient(int x, int y, int w, int h, std::uint8_t fromValue, std::uint8_t toValue, bool vertical,
+                             bool add) {
     if (rows == nullptr || w <= 0 || h <= 0) {
         return;
     }
@@ -258,8 +257,7 @@ void CImage32::alphaGradient(int x, int y, int w, int h, std::uint8_t fromValue,
     }
 }
 
-void CImage32::GradientAlpha(int x, int y, int w, int h, std::uint8_t fromValue, std::uint8_t toValue,
-                             bool vertical) {
+void CImage32::GradientAlpha(int x, int y, int w, int h, std::uint8_t fromValue, std::uint8_t toValue, bool vertical) {
     alphaGradient(x, y, w, h, fromValue, toValue, vertical, false);
 }
 

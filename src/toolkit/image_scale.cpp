@@ -150,11 +150,20 @@ void CImage32::HalveFrom(const CImage32& source) {
             for (int c = 0; c < 3; ++c) {
                 std::uint32_t channel = 0;
                 switch (visible) {
-                case 1: channel = sums[c]; break;
-                case 2: channel = sums[c] >> 1; break;
-                case 3: channel = sums[c] / 3; break;
-                case 4: channel = sums[c] >> 2; break;
-                default: break;
+                case 1:
+                    channel = sums[c];
+                    break;
+                case 2:
+                    channel = sums[c] >> 1;
+                    break;
+                case 3:
+                    channel = sums[c] / 3;
+                    break;
+                case 4:
+                    channel = sums[c] >> 2;
+                    break;
+                default:
+                    break;
                 }
                 v |= channel << (8 * c);
             }
