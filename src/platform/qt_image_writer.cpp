@@ -41,9 +41,6 @@ std::vector<std::uint8_t> encodePicture(EncodedKind kind, int width, int height,
             writer.setQuality(quality);
             writer.setOptimizedWrite(true);
         }
-        if (kind == EncodedKind::Png) {
-            writer.setCompression(9);
-        }
         if (!writer.write(image)) {
             return {};
         }
