@@ -10,6 +10,7 @@ const std::vector<ProbeKind>& probeKinds() {
     static const std::vector<ProbeKind> kinds = {
         {"text", "FILE", probeText},
         {"xml", "FILE PATH", probeXml},
+        {"image", "FILE", probeImage},
     };
     return kinds;
 }

@@ -41,3 +41,4 @@ int runProbe(const std::vector<std::string>& args);
 // The kinds themselves, one file each.
 ProbeResult probeText(const ProbeRequest& request);
 ProbeResult probeXml(const ProbeRequest& request);
+ProbeResult probeImage(const ProbeRequest& request);
