@@ -17,7 +17,7 @@ struct Format {
 };
 
 const Format kFormats[] = {
-    {"BMP", "bmp", kImageFormatBmp, LoadBmp}, {"GIF", "gif", kImageFormatGif, LoadGif},
+    {"BMP", "bmp", kImageFormatBmp, LoadBmp},   {"GIF", "gif", kImageFormatGif, LoadGif},
     {"JPG", "jpeg", kImageFormatJpeg, LoadJpg}, {"PSD", "psd", kImageFormatPsd, LoadPsd},
     {"RLE", "rle", kImageFormatRle, LoadRle},
 };
@@ -65,8 +65,8 @@ ProbeResult probeImage(const ProbeRequest& request) {
         }
     }
     CImage32 image;
-    const bool loaded = extension == format->extension ? LoadImageFile(image, request.file)
-                                                       : format->load(image, request.file);
+    const bool loaded =
+        extension == format->extension ? LoadImageFile(image, request.file) : format->load(image, request.file);
     if (!loaded) {
         result.error = "cannot load \"" + request.file + "\" as " + format->name;
         return result;

@@ -61,7 +61,8 @@ TEST(BuiltInImages, AppIconsArePngsOfTheirSize) {
         EXPECT_EQ(icon.png[1], 'P');
         // IHDR width and height, big-endian, at offsets 16 and 20.
         const auto be32 = [&icon](std::size_t at) {
-            return static_cast<int>(icon.png[at] << 24 | icon.png[at + 1] << 16 | icon.png[at + 2] << 8 | icon.png[at + 3]);
+            return static_cast<int>(icon.png[at] << 24 | icon.png[at + 1] << 16 | icon.png[at + 2] << 8 |
+                                    icon.png[at + 3]);
         };
         EXPECT_EQ(be32(16), icon.size);
         EXPECT_EQ(be32(20), icon.size);
@@ -102,7 +103,8 @@ TEST(BuiltInImages, EveryPieceIsInsideDrawnAndSoft) {
         int visible = 0;
         for (int y = 0; y < 7; ++y) {
             for (int x = 0; x < layout::kTimeDigitWidth; ++x) {
-                visible += (gearImage.Row(layout::kTimeDigits.top + y)[layout::kTimeDigits.left + 6 * d + x] >> 24) != 0;
+                visible +=
+                    (gearImage.Row(layout::kTimeDigits.top + y)[layout::kTimeDigits.left + 6 * d + x] >> 24) != 0;
             }
         }
         EXPECT_GT(visible, 4) << "digit " << d;
