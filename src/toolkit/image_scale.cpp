@@ -8,7 +8,7 @@
 
 namespace {
 
-using image_kernels::StretchColumn;
+using image_kernels::StretchPlan;
 
 // The source rectangle a bilinear draw samples (inclusive bounds) and the
 // 16.16 coordinates of its first destination column and row.
@@ -24,9 +24,9 @@ struct StretchSource {
 // samples of each destination column, row r of the destination samples the
 // source at 16.16 coordinate sy0 + r * yStep. Each source row is interpolated
 // horizontally once and kept while the next destination rows need it.
-void stretchRows(CImage32& dst, int dx0, int dy0, int dy1, const StretchSource& src,
-                 const std::vector<StretchColumn>& columns, std::int64_t sy0, std::int64_t yStep) {
-    const int n = static_cast<int>(columns.size());
+void stretchRows(CImage32& dst, int dx0, int dy0, int dy1, const StretchSource& src, const StretchPlan& columns,
+                 std::int64_t sy0, std::int64_t yStep) {
+    const int n = columns.size();
     std::vector<std::uint32_t> upper(static_cast<std::size_t>(n));
     std::vector<std::uint32_t> lower(static_cast<std::size_t>(n));
     int upperRow = -1;
@@ -40,7 +40,7 @@ void stretchRows(CImage32& dst, int dx0, int dy0, int dy1, const StretchSource& 
                 std::swap(upper, lower);
                 std::swap(upperRow, lowerRow);
             } else {
-                image_kernels::stretchHorizontal(upper.data(), src.image->Row(row), columns.data(), n);
+                image_kernels::stretchHorizontal(upper.data(), src.image->Row(row), columns);
                 upperRow = row;
             }
         }
@@ -50,22 +50,21 @@ void stretchRows(CImage32& dst, int dx0, int dy0, int dy1, const StretchSource& 
             continue;
         }
         if (lowerRow != row + 1) {
-            image_kernels::stretchHorizontal(lower.data(), src.image->Row(row + 1), columns.data(), n);
+            image_kernels::stretchHorizontal(lower.data(), src.image->Row(row + 1), columns);
             lowerRow = row + 1;
         }
         image_kernels::mixRows(out, upper.data(), lower.data(), n, static_cast<int>((sy >> 8) & 0xFF));
     }
 }
 
-std::vector<StretchColumn> stretchColumns(const StretchSource& src, std::int64_t sx0, std::int64_t xStep, int n) {
-    std::vector<StretchColumn> columns(static_cast<std::size_t>(n));
+StretchPlan stretchColumns(const StretchSource& src, std::int64_t sx0, std::int64_t xStep, int n) {
+    StretchPlan plan;
     std::int64_t sx = sx0;
     for (int i = 0; i < n; ++i, sx += xStep) {
         const int left = static_cast<int>(sx >> 16);
-        columns[static_cast<std::size_t>(i)] =
-            StretchColumn{left, std::min(left + 1, src.right), static_cast<int>((sx & 0xFFFF) >> 8)};
+        plan.add(left, std::min(left + 1, src.right), static_cast<int>((sx & 0xFFFF) >> 8));
     }
-    return columns;
+    return plan;
 }
 
 }  // namespace

@@ -24,45 +24,73 @@ std::vector<std::uint32_t> randomPixels(std::mt19937& rng, int n) {
     return out;
 }
 
+// The kernel forms this machine can run, the scalar definition first.
+struct Forms {
+    const char* name;
+    void (*blit)(std::uint32_t*, const std::uint32_t*, int);
+    void (*fade)(std::uint32_t*, const std::uint32_t*, int, int, bool);
+    void (*premultiply)(std::uint32_t*, int);
+    void (*horizontal)(std::uint32_t*, const std::uint32_t*, const StretchPlan&);
+    void (*mix)(std::uint32_t*, const std::uint32_t*, const std::uint32_t*, int, int);
+};
+
+void horizontalScalar(std::uint32_t* out, const std::uint32_t* src, const StretchPlan& plan) {
+    stretchHorizontalScalar(out, src, plan, 0, plan.size());
+}
+
+std::vector<Forms> vectorForms() {
+    std::vector<Forms> forms = {{"dispatch", blitAlphaRow, blitFadeRow, premultiplyRow, stretchHorizontal, mixRows}};
+#if defined(__x86_64__)
+    forms.push_back(
+        {"sse2", blitAlphaRowSse2, blitFadeRowSse2, premultiplyRowSse2, stretchHorizontalSse2, mixRowsSse2});
+    if (haveAvx2()) {
+        forms.push_back(
+            {"avx2", blitAlphaRowAvx2, blitFadeRowAvx2, premultiplyRowAvx2, stretchHorizontalAvx2, mixRowsAvx2});
+    }
+#endif
+    return forms;
+}
+
 TEST(ImageKernels, VectorFormsMatchTheScalarDefinitions) {
     std::mt19937 rng(12345);
-    for (const int n : {0, 1, 3, 4, 7, 64, 257}) {
-        const auto s = randomPixels(rng, n);
-        const auto d = randomPixels(rng, n);
-        auto a = d;
-        auto b = d;
-        blitAlphaRowScalar(a.data(), s.data(), n);
-        blitAlphaRow(b.data(), s.data(), n);
-        EXPECT_EQ(a, b) << "blit " << n;
-        for (int opacity = 1; opacity < 255; ++opacity) {
-            for (const bool alpha : {false, true}) {
-                a = d;
-                b = d;
-                blitFadeRowScalar(a.data(), s.data(), n, opacity, alpha);
-                blitFadeRow(b.data(), s.data(), n, opacity, alpha);
-                ASSERT_EQ(a, b) << "fade " << n << " " << opacity << " " << alpha;
+    for (const Forms& form : vectorForms()) {
+        for (const int n : {1, 3, 4, 7, 8, 15, 64, 257}) {
+            const auto s = randomPixels(rng, n);
+            const auto d = randomPixels(rng, n);
+            auto a = d;
+            auto b = d;
+            blitAlphaRowScalar(a.data(), s.data(), n);
+            form.blit(b.data(), s.data(), n);
+            EXPECT_EQ(a, b) << form.name << " blit " << n;
+            for (int opacity = 1; opacity < 255; ++opacity) {
+                for (const bool alpha : {false, true}) {
+                    a = d;
+                    b = d;
+                    blitFadeRowScalar(a.data(), s.data(), n, opacity, alpha);
+                    form.fade(b.data(), s.data(), n, opacity, alpha);
+                    ASSERT_EQ(a, b) << form.name << " fade " << n << " " << opacity << " " << alpha;
+                }
             }
-        }
-        a = s;
-        b = s;
-        premultiplyRowScalar(a.data(), n);
-        premultiplyRow(b.data(), n);
-        EXPECT_EQ(a, b) << "premultiply " << n;
+            a = s;
+            b = s;
+            premultiplyRowScalar(a.data(), n);
+            form.premultiply(b.data(), n);
+            EXPECT_EQ(a, b) << form.name << " premultiply " << n;
 
-        std::vector<StretchColumn> cols(static_cast<std::size_t>(n));
-        for (auto& c : cols) {
-            c.left = static_cast<int>(rng() % static_cast<unsigned>(n));
-            c.right = std::min(c.left + 1, n - 1);
-            c.fraction = static_cast<int>(rng() & 0xFF);
-        }
-        std::vector<std::uint32_t> h1(static_cast<std::size_t>(n)), h2(static_cast<std::size_t>(n));
-        stretchHorizontalScalar(h1.data(), s.data(), cols.data(), n);
-        stretchHorizontal(h2.data(), s.data(), cols.data(), n);
-        EXPECT_EQ(h1, h2) << "stretch " << n;
-        for (int f = 0; f < 256; f += 37) {
-            mixRowsScalar(h1.data(), s.data(), d.data(), n, f);
-            mixRows(h2.data(), s.data(), d.data(), n, f);
-            EXPECT_EQ(h1, h2) << "mix rows " << n << " " << f;
+            StretchPlan plan;
+            for (int i = 0; i < n; ++i) {
+                const int left = static_cast<int>(rng() % static_cast<unsigned>(n));
+                plan.add(left, std::min(left + 1, n - 1), static_cast<int>(rng() & 0xFF));
+            }
+            std::vector<std::uint32_t> h1(static_cast<std::size_t>(n)), h2(static_cast<std::size_t>(n));
+            horizontalScalar(h1.data(), s.data(), plan);
+            form.horizontal(h2.data(), s.data(), plan);
+            EXPECT_EQ(h1, h2) << form.name << " stretch " << n;
+            for (int f = 0; f < 256; f += 37) {
+                mixRowsScalar(h1.data(), s.data(), d.data(), n, f);
+                form.mix(h2.data(), s.data(), d.data(), n, f);
+                EXPECT_EQ(h1, h2) << form.name << " mix rows " << n << " " << f;
+            }
         }
     }
 }
