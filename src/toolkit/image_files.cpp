@@ -49,11 +49,8 @@ bool loadPicture(CImage32& target, std::string_view name, Probe probe, PictureKi
         return false;
     }
     const PictureSize size = fitPictureSize(*probed);
-    const bool keepSurface = target.surfaceBacked;
-    target.surfaceBacked = false;
-    const bool created = target.CreateImage(size.width, size.height, false);
-    target.surfaceBacked = keepSurface;
-    if (!created || !decodePicture(*data, kind, size.width, size.height, target.rows)) {
+    if (!target.CreateImage(size.width, size.height, false) ||
+        !decodePicture(*data, kind, size.width, size.height, target.rows)) {
         target.Destroy();
         return false;
     }

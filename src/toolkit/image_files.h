@@ -17,7 +17,7 @@ bool LoadImageFile(CImage32& target, std::string_view name);
 // BMP, GIF and JPEG: the size comes from the file's own header; a picture
 // larger than kMaxImagePixels is decoded at half its size (repeatedly) until
 // it fits. The pixels are the picture over black with alpha 255; `hasAlpha`
-// is false and the image lives in plain memory.
+// is false and the image keeps its own storage kind.
 bool LoadBmp(CImage32& target, std::string_view name);
 bool LoadGif(CImage32& target, std::string_view name);
 bool LoadJpg(CImage32& target, std::string_view name);

@@ -78,11 +78,9 @@ std::optional<PictureSize> probeJpgSize(std::span<const std::uint8_t> data) {
         if (marker == 0xD9 || data.size() - at < 2) {
             return std::nullopt;
         }
-        const std::uint32_t length = be16(&data[at]);
-        if (length < 2) {
-            return std::nullopt;
-        }
-        at += length;
+        // The length counts its own two bytes; one below 2 leaves the scan
+        // inside the length bytes, which it then reads past.
+        at += be16(&data[at]);
         if (at > data.size()) {
             return std::nullopt;
         }

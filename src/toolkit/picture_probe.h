@@ -18,8 +18,8 @@ std::optional<PictureSize> probeBmpSize(std::span<const std::uint8_t> data);
 // "GIF87a" or "GIF89a", then unsigned 16-bit little-endian width and height.
 std::optional<PictureSize> probeGifSize(std::span<const std::uint8_t> data);
 // FF D8, then the markers up to the first start-of-frame, whose big-endian
-// height and width it returns. End of image, the end of the data or a segment
-// length below 2 fails.
+// height and width it returns. End of image or the end of the data fails.
+// 0xFF bytes before a marker byte are fill bytes.
 std::optional<PictureSize> probeJpgSize(std::span<const std::uint8_t> data);
 
 // The size a picture is decoded at: halved (both sides) until it holds at most

@@ -234,7 +234,8 @@ TEST(PictureProbe, Headers) {
         {"after a segment", {0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 9, 9}, true},
         {"stray bytes, zero and fill bytes", {0xFF, 0xD8, 0x12, 0xFF, 0x00, 0xFF, 0xFF}, true},
         {"end of image first", {0xFF, 0xD8, 0xFF, 0xD9}, false},
-        {"segment length 0", {0xFF, 0xD8, 0xFF, 0xE1, 0, 0}, false},
+        {"segment length 0 is scanned over", {0xFF, 0xD8, 0xFF, 0xE1, 0, 0}, true},
+        {"segment length 1", {0xFF, 0xD8, 0xFF, 0xE1, 0, 1}, true},
         {"segment past the end", {0xFF, 0xD8, 0xFF, 0xE1, 0x7F, 0xFF}, false},
         {"no start of image", {0xFF, 0xD9}, false},
     };
@@ -303,6 +304,14 @@ TEST(ImageFiles, PicturesDecodeAtTheProbedSize) {
         EXPECT_GT((corner >> 16) & 0xFF, 200u) << c.name;
         EXPECT_LT(image.Row(0)[0] >> 16 & 0xFF, 30u) << c.name;
     }
+    // A surface-backed target keeps its kind and gets the same rows.
+    CImage32 plain;
+    CImage32 surface;
+    surface.surfaceBacked = true;
+    ASSERT_TRUE(LoadImageFile(plain, folder.file("a.bmp")));
+    ASSERT_TRUE(LoadImageFile(surface, folder.file("a.bmp")));
+    EXPECT_LT(surface.stride, 0);
+    EXPECT_EQ(pixelsOf(surface), pixelsOf(plain));
     // A header that promises a picture the data does not hold.
     writeBytes(folder.file("broken.gif"), "GIF89a\x10\x00\x10\x00garbage");
     CImage32 image;
