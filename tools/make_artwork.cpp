@@ -2,7 +2,8 @@
 //   make_artwork RESOURCE_DIR PREVIEW_DIR
 // RESOURCE_DIR receives gear.rle, sys_button.rle, default_pic.jpg and
 // icons/lumisto-N.png; PREVIEW_DIR receives PNG previews of the sheets at 1x
-// and (over a dark checkerboard) at 4x, and of the default picture. The RLE
+// and (over a dark checkerboard) at 4x, of the default picture, and a mockup
+// of the main window's face built from the pieces. The RLE
 // writer lives only here: the program reads RLE and never writes it.
 
 #include <cstdio>
@@ -185,6 +186,74 @@ CImage32 systemButtonSheet() {
     return sheet;
 }
 
+CImage32 cut(const CImage32& sheet, const ImageRect& rect) {
+    CImage32 piece;
+    CImage32 source(sheet);
+    source.SetClip(rect);
+    source.CopyClipTo(piece);
+    return piece;
+}
+
+// The main window's face put together from the pieces where the player window
+// places them, over the default dark window colour with its gloss, to judge
+// the artwork in place. Next is shown hovered and the volume icon pressed.
+CImage32 faceMockup(const CImage32& gear) {
+    const int w = 420, h = 68;
+    CImage32 face;
+    face.CreateImage(w, h, false);
+    face.Fill(0xFF101215);
+    face.GradientFill(0, 0, w, h / 4, 0x40FFFFFF, 0x00FFFFFF, true);
+    face.SetPen(0xFF000000);
+    face.DrawRect(0, 0, w, h);
+    face.SetPen(0x60FFFFFF);
+    face.DrawRect(1, 1, w - 2, h - 2);
+    face.SetPen(0x50000000);
+    face.FillRect(18, 5, w - 73, h - 10);
+    face.SetPen(0x30FFFFFF);
+    face.DrawRect(18, 5, w - 73, h - 10);
+    const int cx = (w - 198) / 2;
+    auto put = [&](const ImageRect& r, int x, int y, PieceLook look = PieceLook::Normal) {
+        drawPiece(face, cut(gear, r), x, y, look);
+    };
+    put(layout::kMiniBar, 5, (h - 61) / 2);
+    put(layout::kStop, cx, 11);
+    put(layout::kPrevious, cx + 40, 11);
+    put(layout::kPlay, cx + 80, 9);
+    put(layout::kNext, cx + 124, 11, PieceLook::Hover);
+    put(layout::kOpen, w - 39, (h - 20) / 2 - 2);
+    put(layout::kExtensionArrow, w - 19, h - 17);
+    put(layout::kInfoWindow, w - 75, 8);
+    put(layout::kListWindow, w - 75, 26);
+    put(layout::kEqualiser, w - 75, 44);
+    put(layout::kVolume, w - 47, 49, PieceLook::Pressed);
+    put(layout::kRandomOrder, 22, 8);
+    put(layout::kRepeatList, 22, 23);
+    put(layout::kSeekTrack, 84, 52);
+    CImage32 played = cut(gear, layout::kVolumeTrack);
+    played.SetClip(0, 0, 30, 5);
+    face.Blit(played, 84, 52, false);
+    // "1:50" from the digit strip, right-aligned at x 79.
+    const CImage32 digits = cut(gear, layout::kTimeDigits);
+    int right = 79;
+    const std::string text = "-1:50";
+    for (auto it = text.rbegin(); it != text.rend(); ++it) {
+        const int cw = *it == ':' ? 3 : *it == '-' ? 4 : 6;
+        const int sx = *it == ':' ? 61 : *it == '-' ? 67 : 6 * (*it - '0');
+        CImage32 glyphCell(digits);
+        glyphCell.SetClip(sx, 0, cw, 7);
+        right -= cw;
+        face.Blit(glyphCell, right, 51, false);
+    }
+    CImage32 big;
+    big.CreateImage(w * 2, h * 2, false);
+    for (int y = 0; y < big.height; ++y) {
+        for (int x = 0; x < big.width; ++x) {
+            big.Row(y)[x] = face.Row(y / 2)[x / 2] | 0xFF000000u;
+        }
+    }
+    return big;
+}
+
 bool writeSheet(const std::string& resources, const std::string& previews, const std::string& name,
                 const CImage32& sheet) {
     const std::string rle = encodeRle(sheet);
@@ -217,7 +286,9 @@ int main(int argc, char** argv) {
     }
     const std::string resources = argv[1];
     const std::string previews = argv[2];
-    bool ok = writeSheet(resources, previews, "gear", gearSheet());
+    const CImage32 gear = gearSheet();
+    bool ok = writeSheet(resources, previews, "gear", gear);
+    ok = writePicture(previews + "/face_mockup@2x.png", EncodedKind::Png, faceMockup(gear)) && ok;
     ok = writeSheet(resources, previews, "sys_button", systemButtonSheet()) && ok;
     const CImage32 picture = defaultPicture(layout::kDefaultPictureSize);
     ok = writePicture(resources + "/default_pic.jpg", EncodedKind::Jpeg, picture, 90) && ok;
