@@ -49,12 +49,6 @@ LUMISTO_AVX2 inline __m256i load8(const void* p) {
 LUMISTO_AVX2 inline void store8(std::uint32_t* p, __m256i v) {
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
-// The two 128-bit halves from two places.
-LUMISTO_AVX2 inline __m256i loadHalves(const void* low, const void* high) {
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(static_cast<const __m128i*>(low))),
-                                   _mm_loadu_si128(static_cast<const __m128i*>(high)), 1);
-}
-
 }  // namespace
 
 LUMISTO_AVX2 void blitAlphaRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n) {
