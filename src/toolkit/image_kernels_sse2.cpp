@@ -118,26 +118,29 @@ void premultiplyRowSse2(std::uint32_t* p, int n) {
     premultiplyRowScalar(p + i, n - i);
 }
 
+// Paired columns read their neighbours as one 64-bit load; the others take
+// them one by one.
 void stretchHorizontalSse2(std::uint32_t* out, const std::uint32_t* src, const StretchPlan& plan) {
     const __m128i zero = _mm_setzero_si128();
-    const int n = plan.size();
     const int* left = plan.left.data();
-    const int* right = plan.right.data();
+    auto pair = [src](int column) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + column)); };
+    // [L0 R0 L1 R1] -> low half L0 L1, high half R0 R1.
+    auto split = [](__m128i a, __m128i b) {
+        return _mm_shuffle_epi32(_mm_unpacklo_epi64(a, b), _MM_SHUFFLE(3, 1, 2, 0));
+    };
     int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const __m128i l = _mm_setr_epi32(static_cast<int>(src[left[i]]), static_cast<int>(src[left[i + 1]]),
-                                         static_cast<int>(src[left[i + 2]]), static_cast<int>(src[left[i + 3]]));
-        const __m128i r = _mm_setr_epi32(static_cast<int>(src[right[i]]), static_cast<int>(src[right[i + 1]]),
-                                         static_cast<int>(src[right[i + 2]]), static_cast<int>(src[right[i + 3]]));
+    for (; i + 4 <= plan.paired; i += 4) {
+        const __m128i c01 = split(pair(left[i]), pair(left[i + 1]));
+        const __m128i c23 = split(pair(left[i + 2]), pair(left[i + 3]));
         const BlendWeight* wl = plan.leftWeight.data() + i;
         const BlendWeight* wr = plan.rightWeight.data() + i;
-        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(l, zero), load4(wl)),
-                                         _mm_mullo_epi16(_mm_unpacklo_epi8(r, zero), load4(wr)));
-        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(l, zero), load4(wl + 2)),
-                                         _mm_mullo_epi16(_mm_unpackhi_epi8(r, zero), load4(wr + 2)));
+        const __m128i lo = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(c01, zero), load4(wl)),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(c01, zero), load4(wr)));
+        const __m128i hi = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(c23, zero), load4(wl + 2)),
+                                         _mm_mullo_epi16(_mm_unpackhi_epi8(c23, zero), load4(wr + 2)));
         store4(out + i, _mm_packus_epi16(_mm_srli_epi16(lo, 7), _mm_srli_epi16(hi, 7)));
     }
-    stretchHorizontalScalar(out, src, plan, i, n - i);
+    stretchHorizontalScalar(out, src, plan, i, plan.size() - i);
 }
 
 void mixRowsSse2(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction) {
