@@ -17,6 +17,7 @@ const std::vector<ProbeKind>& probeKinds() {
         {"wave", "FILE", probeWave},
         {"playlist", "FILE", probePlaylist},
         {"cue", "FILE", probeCue},
+        {"image", "FILE", probeImage},
     };
     return kinds;
 }

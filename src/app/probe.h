@@ -48,3 +48,4 @@ ProbeResult probeLrc(const ProbeRequest& request);
 ProbeResult probeWave(const ProbeRequest& request);
 ProbeResult probePlaylist(const ProbeRequest& request);
 ProbeResult probeCue(const ProbeRequest& request);
+ProbeResult probeImage(const ProbeRequest& request);

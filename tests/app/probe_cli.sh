@@ -37,6 +37,20 @@ printf '[ti:T]\n[00:02.50]b\n[00:01]a\n[offset:-5]\n' > "$work/a.lrc"
 out=$("$lumisto" probe lrc "$work/a.lrc")
 [ "$(echo "$out" | tr -d ' \n')" = '{"album":"","artist":"","editor":"","entries":[{"line":1,"text":"a","time":1000},{"line":0,"text":"b","time":2500}],"lines":["b","a"],"offset":-5,"title":"T"}' ] \
     || fail "probe lrc: $out"
+# probe image: the RLE example, hashed over little-endian 0xAARRGGBB words from the top row.
+printf 'RLE\xf1\x04\x00\x00\x00\x02\x00\x00\x00\x01\x00\x00\x00\x02\x41\x10\x20\x30\x80\x20\x40\x60\xff\xc1\x00\x00\xff\xff\xff' > "$work/example.bin"
+expected=$(printf '\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\x80\x20\x40\x60\xff\x00\x00\xff\xff\x00\x00\xff\xff\0\0\0\0' | sha256sum | cut -d' ' -f1)
+out=$("$lumisto" probe image "$work/example.bin")
+[ "$(echo "$out" | tr -d ' \n')" = "{\"format\":\"rle\",\"has_alpha\":true,\"height\":2,\"sha256\":\"$expected\",\"width\":4}" ] \
+    || fail "probe image rle: $out"
+cp "$work/example.bin" "$work/example.jpeg"
+out=$("$lumisto" probe image "$work/example.jpeg")
+echo "$out" | grep -q '"format": "rle"' || fail "probe image by content: $out"
+printf '\x89PNG\r\n\x1a\n' > "$work/a.png"
+set +e
+"$lumisto" probe image "$work/a.png" > /dev/null 2>&1; status=$?
+set -e
+[ $status -eq 2 ] || fail "probe image png: status $status"
 
 set +e
 "$lumisto" probe text "$work/missing.txt" > "$work/stdout" 2> "$work/stderr"; status=$?

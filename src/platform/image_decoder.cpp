@@ -1,0 +1,48 @@
+#include "platform/image_decoder.h"
+
+#include <cstring>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+bool decodePicture(std::span<const std::uint8_t> data, PictureKind kind, int width, int height,
+                   std::uint8_t* const* rows) {
+    if (width < 1 || height < 1 || data.empty()) {
+        return false;
+    }
+    try {
+        const QByteArray bytes =
+            QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+        QBuffer buffer;
+        buffer.setData(bytes);
+        if (!buffer.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const char* format = kind == PictureKind::Bmp ? "bmp" : kind == PictureKind::Gif ? "gif" : "jpeg";
+        QImageReader reader(&buffer, format);
+        reader.setAutoTransform(false);
+        reader.setScaledSize(QSize(width, height));
+        QImage image = reader.read();
+        if (image.isNull()) {
+            return false;
+        }
+        if (image.width() != width || image.height() != height) {
+            image = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+        // Premultiplied colours are the picture over black; the alpha is then
+        // made opaque.
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < height; ++y) {
+            const auto* src = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+            auto* dst = reinterpret_cast<std::uint32_t*>(rows[y]);
+            for (int x = 0; x < width; ++x) {
+                dst[x] = src[x] | 0xFF000000u;
+            }
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

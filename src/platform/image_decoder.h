@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+// Decodes a BMP, GIF or JPEG picture with Qt's image readers, scaled to
+// exactly width x height (JPEG readers scale while decoding), into rows of
+// 0xAARRGGBB words: rows[y] is the top-down row y of `width` pixels. The
+// colours are those of the picture over black; every alpha byte is 255.
+// False when the data does not decode. Callers give a size within the image
+// limit. Safe on any thread (Qt's readers need no application object).
+enum class PictureKind { Bmp, Gif, Jpeg };
+
+bool decodePicture(std::span<const std::uint8_t> data, PictureKind kind, int width, int height,
+                   std::uint8_t* const* rows);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+
+#include "toolkit/image.h"
+
+// Loading images from files, or from blocks registered as memory files under
+// the same name (which win over the disk). Every loader starts by emptying the
+// target and on any failure leaves it empty and returns false; nothing is
+// logged. Names are UTF-8 paths.
+
+// By the extension after the last "." (at least one character before it),
+// compared without regard to ASCII case: BMP, GIF, JPG, PSD or RLE. Any other
+// extension ("jpeg" among them) and a name without one fail.
+bool LoadImageFile(CImage32& target, std::string_view name);
+
+// BMP, GIF and JPEG: the size comes from the file's own header; a picture
+// larger than kMaxImagePixels is decoded at half its size (repeatedly) until
+// it fits. The pixels are the picture over black with alpha 255; `hasAlpha`
+// is false and the image keeps its own storage kind.
+bool LoadBmp(CImage32& target, std::string_view name);
+bool LoadGif(CImage32& target, std::string_view name);
+bool LoadJpg(CImage32& target, std::string_view name);
+bool LoadPsd(CImage32& target, std::string_view name);
+bool LoadRle(CImage32& target, std::string_view name);
+
+// What the first two bytes say (big-endian): 1 BMP ("BM"), 2 GIF ("GI"),
+// 3 JPEG (FF D8), 4 PNG (89 50; no loader takes it), 5 PSD ("8B"),
+// 6 RLE ("RL"); 0 for anything else or a name that cannot be read.
+enum ImageFormatCode : int {
+    kImageFormatUnknown = 0,
+    kImageFormatBmp = 1,
+    kImageFormatGif = 2,
+    kImageFormatJpeg = 3,
+    kImageFormatPng = 4,
+    kImageFormatPsd = 5,
+    kImageFormatRle = 6,
+};
+int DetectImageFormat(std::string_view name);
