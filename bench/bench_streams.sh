@@ -6,7 +6,9 @@
 # sox, ffmpeg, oggenc and, when installed, jmac for APE. The stream's time is
 # measured inside tools/decode_stream (open plus every read, no process
 # start-up); ffmpeg's start-up is removed by subtracting a run on a 1-second
-# file of the same format. Each figure is the best of RUNS runs.
+# file of the same format. Each figure is the best of RUNS runs, with both
+# programs pinned to one processor when taskset is there. On a busy machine
+# the figures move by a fifth from run to run; compare them within one run.
 #
 # Usage: bench/bench_streams.sh [BUILD_FOLDER] [RUNS]
 set -eu
@@ -14,6 +16,10 @@ set -eu
 build=${1:-build}
 runs=${2:-3}
 tool="$build/tools/decode_stream"
+pin=()
+if command -v taskset >/dev/null; then
+    pin=(taskset -c "$(($(nproc) - 1))")
+fi
 if [ ! -x "$tool" ]; then
     echo "bench_streams: build $tool first" >&2
     exit 2
@@ -56,9 +62,9 @@ best() {  # the smallest of the numbers on standard input
 printf "%-7s %10s %14s %14s %7s\n" format audio_s stream_cpu/s ffmpeg_cpu/s ratio
 for ext in flac mp3 ogg ape tta; do
     [ -f "$work/long.$ext" ] || { echo "$ext: no encoder, skipped"; continue; }
-    peer=(ffmpeg -nostdin -v error)
+    peer=("${pin[@]}" ffmpeg -nostdin -v error)
     [ "$ext" = ogg ] && peer+=(-c:a libvorbis)
-    ours=$(for _ in $(seq "$runs"); do "$tool" "$work/long.$ext" | awk '{ print $8 }'; done | best)
+    ours=$(for _ in $(seq "$runs"); do "${pin[@]}" "$tool" "$work/long.$ext" | awk '{ print $8 }'; done | best)
     audio=$("$tool" "$work/long.$ext" | awk '{ print $6 }')
     long=$(for _ in $(seq "$runs"); do cpu "${peer[@]}" -i "$work/long.$ext" -f null -; done | best)
     short=$(for _ in $(seq "$runs"); do cpu "${peer[@]}" -i "$work/short.$ext" -f null -; done | best)

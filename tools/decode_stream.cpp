@@ -2,7 +2,8 @@
 // through its decoded wave stream (chosen by the extension: mp3, flac/fla,
 // ogg, ape, tta) in sequential requests, as the pipeline's reader does, and
 // prints what it read and the CPU time the open and the reads took (user +
-// system, of this process). With --out the virtual file is written out.
+// system, of this process), and the open's share of it. With --out the
+// virtual file is written out.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "decode_stream: cannot open %s\n", path.c_str());
         return 1;
     }
+    const double opened = cpuSeconds() - start;
     std::vector<std::uint8_t> buffer(chunk);
     std::int64_t position = 0;
     for (;;) {
@@ -77,7 +79,7 @@ int main(int argc, char** argv) {
     const double seconds = stream->sampleRate() == 0
                                ? 0.0
                                : static_cast<double>(position - 44) / stream->blockAlign() / stream->sampleRate();
-    std::printf("bytes %lld size %lld audio_seconds %.3f cpu_seconds %.4f\n", static_cast<long long>(position),
-                static_cast<long long>(stream->size()), seconds, cpu);
+    std::printf("bytes %lld size %lld audio_seconds %.3f cpu_seconds %.4f open_cpu_seconds %.4f\n",
+                static_cast<long long>(position), static_cast<long long>(stream->size()), seconds, cpu, opened);
     return position == stream->size() ? 0 : 1;
 }
