@@ -40,9 +40,9 @@ inline bool signsDiffer(std::int32_t a, std::int32_t b) {
     return (a < 0) != (b < 0);
 }
 
-// The per-frame loop of the resampler for one input width. kEightBit selects
-// the unsigned 8-bit interpolation formula (no sign guard); wider input runs
-// through the 16-bit formula on its upper 16 bits.
+// The per-frame loop of the resampler for one input width. 8-bit input
+// (kBytes = 1) has its own unsigned formula without the sign guard; wider input
+// runs through the 16-bit formula on its upper 16 bits.
 template <int kBytes>
 void resampleFrames(const std::uint8_t* in, std::int64_t inputFrames, int channels, std::int64_t inputRate,
                     std::int64_t outputRate, int interpolation, std::uint8_t* out, std::int64_t outFrames) {
