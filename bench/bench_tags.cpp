@@ -18,7 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "library/tag_media_type.h"
+#include "library/media_item.h"
 #include "library/tag_reader.h"
 
 namespace {

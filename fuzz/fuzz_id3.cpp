@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "io/memory_files.h"
-#include "library/tag_media_type.h"
+#include "library/media_item.h"
 #include "library/tag_reader.h"
 #include "platform/ansi_codec.h"
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "io/memory_files.h"
-#include "library/tag_media_type.h"
+#include "library/media_item.h"
 #include "library/tag_reader.h"
 #include "library/vorbis_comment_tag.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/probe.h"
 #include "io/file_reader.h"
-#include "library/tag_media_type.h"
+#include "library/media_item.h"
 #include "library/tag_reader.h"
 
 namespace {
@@ -139,7 +139,7 @@ ProbeResult probeTags(const ProbeRequest& request) {
         return result;
     }
     reader.close();
-    const int mediaType = tagMediaTypeOf(request.file);
+    const int mediaType = mediaTypeOf(request.file);
     ProbePictureSink sink;
     const TagInfo tags = readFileTags(request.file, mediaType, &sink);
     result.json = {{"title", tags.title.value_or("")},

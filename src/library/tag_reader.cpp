@@ -4,7 +4,7 @@
 #include "library/asf_tag.h"
 #include "library/id3v1_tag.h"
 #include "library/id3v2_tag.h"
-#include "library/tag_media_type.h"
+#include "library/media_item.h"
 #include "library/vorbis_comment_tag.h"
 
 TagInfo readFileTags(std::string_view path, int mediaType, TagPictureSink* sink) {
@@ -79,7 +79,7 @@ std::string tagDisplayTitle(const TagTrack& track) {
 }
 
 void readTrackTags(TagTrack& track, TagPictureSink* sink, TagInfoSource* source, const TagReadOptions& options) {
-    track.media_type = tagMediaTypeOf(track.path);
+    track.media_type = mediaTypeOf(track.path);
     if (track.time_begin < 0) {
         applyTagInfo(readFileTags(track.path, track.media_type, sink), track);
     }

@@ -5,7 +5,7 @@
 
 #include "library/tag_info.h"
 
-// Reads the tags of a whole media file by its media type (tag_media_type.h):
+// Reads the tags of a whole media file by its media type (media_item.h):
 // MP3 -> ID3 version 1, then version 2.3 (whose frames replace version 1
 // values); OGG -> Vorbis comments; ASF, WMA, WMV -> the ASF header. Any other
 // type, or a file that cannot be opened, gives nothing. Pictures are read only

@@ -8,7 +8,7 @@
 
 #include "io/memory_files.h"
 #include "library/id3v2_tag.h"
-#include "library/tag_media_type.h"
+#include "library/media_item.h"
 #include "library/tag_reader.h"
 #include "library/vorbis_comment_tag.h"
 #include "platform/ansi_codec.h"
@@ -77,7 +77,7 @@ Fields fieldsOf(const TagInfo& tags) {
 
 TagInfo readMemory(const std::string& name, const std::string& bytes, TagPictureSink* sink = nullptr) {
     ScopedMemoryFile file(bytes.data(), bytes.size(), name);
-    return readFileTags(name, tagMediaTypeOf(name), sink);
+    return readFileTags(name, mediaTypeOf(name), sink);
 }
 
 class TagReaders : public ::testing::Test {
@@ -412,7 +412,7 @@ TEST_F(TagReaders, MediaTypes) {
         {"a.flv", 9}, {"a.flac", 0}, {"a.ape", 0}, {"/x.mp3/song", 0},
     };
     for (const auto& [path, code] : cases) {
-        EXPECT_EQ(tagMediaTypeOf(path), code) << path;
+        EXPECT_EQ(mediaTypeOf(path), code) << path;
     }
 }
 
