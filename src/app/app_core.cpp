@@ -2,14 +2,28 @@
 
 #include "app/configuration.h"
 #include "app/data_folders.h"
+#include "library/item_tags.h"
+#include "musicinfo/database_bindings.h"
+#include "musicinfo/lookup_queue.h"
+#include "musicinfo/music_info_database.h"
+#include "musicinfo/user_database.h"
 #include "platform/ansi_codec.h"
+#include "toolkit/builtin_images.h"
 
 AppCore::AppCore(const MillisecondClock& clock) : m_controller(m_graph, clock) {
     m_controller.setPlaylist(&m_playlist);
+    m_lyrics.setStore(&databaseLyricStore());
+    PlayerViews views;
+    views.playingMoved = [this](int position) { m_nowPlaying.makeCurrent(m_playlist.itemAt(position)); };
+    views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };
+    m_controller.setViews(std::move(views));
 }
 
 std::string AppCore::startUp(const std::vector<std::string>& overrides) {
     initDataFolders();
+    createMusicInfoDatabase();
+    createUserDatabase();
+    loadBuiltInImages();
     Settings& s = settings();
     loadConfiguration(s);
     m_loaded = s;
@@ -29,6 +43,8 @@ std::string AppCore::startUp(const std::vector<std::string>& overrides) {
     if (s.mute) {
         m_controller.toggleMute();
     }
+    enableTagReadingOnAdd();
+    setLookupActive(true);
     m_started = true;
     return {};
 }
@@ -53,6 +69,9 @@ void AppCore::shutDown() {
         }
     }
     saveConfiguration(toSave);
+    m_nowPlaying.storeUserData();
+    m_lyrics.reset();
+    setLookupActive(false);
     m_started = false;
 }
 

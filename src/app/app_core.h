@@ -3,15 +3,18 @@
 #include <string>
 #include <vector>
 
+#include "app/now_playing.h"
 #include "app/player_controller.h"
 #include "app/settings.h"
 #include "library/playlist.h"
+#include "lyrics/lyric_model.h"
 #include "platform/clock.h"
 #include "playback/pipeline_playback_graph.h"
 
 // The single instances the whole program shares that need no window, in the
-// order they start: the data folders, the configuration and the owners of its
-// values, the playback graph, the player controller and the current list.
+// order they start: the data folders, the two databases, the built-in images,
+// the configuration and the owners of its values, the playback graph, the
+// player controller, the current list, the lyric model and the lookup.
 // The windows build on it. User-interface thread only.
 class AppCore {
 public:
@@ -25,7 +28,8 @@ public:
     // `overrides` ("key=value") change settings for this run only: they are
     // not written back at shutdown. Returns a one-line error for a bad one.
     std::string startUp(const std::vector<std::string>& overrides = {});
-    // Stops playback and saves the configuration from the live state.
+    // Stops playback, saves the configuration from the live state, and stores
+    // the current item's user data and the lyric offset.
     void shutDown();
     // The periodic work that exists without windows, every 40 ms.
     void tick();
@@ -33,11 +37,15 @@ public:
     PipelinePlaybackGraph& graph() { return m_graph; }
     PlayerController& controller() { return m_controller; }
     Playlist& playlist() { return m_playlist; }
+    LyricModel& lyrics() { return m_lyrics; }
+    NowPlaying& nowPlaying() { return m_nowPlaying; }
 
 private:
     PipelinePlaybackGraph m_graph;
     PlayerController m_controller;
     Playlist m_playlist;
+    LyricModel m_lyrics;
+    NowPlaying m_nowPlaying{m_lyrics};
     bool m_started = false;
     Settings m_loaded;                      // as read from the file
     std::vector<std::string> m_overridden;  // "element.attribute" of each override

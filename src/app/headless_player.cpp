@@ -101,18 +101,35 @@ public:
         }
         if (elapsed != m_second) {
             m_second = elapsed;
-            emit({{"event", "position"},
-                  {"time", elapsed},
-                  {"length", length},
-                  {"title", displayTitle(item)},
-                  {"artist", item.artist}},
-                 "  " + clockText(elapsed) + " / " + clockText(length) + "  " + describe(item));
+            const std::string lyric = currentLyric();
+            nlohmann::json json = {{"event", "position"},
+                                   {"time", elapsed},
+                                   {"length", length},
+                                   {"title", displayTitle(item)},
+                                   {"artist", item.artist}};
+            if (!lyric.empty()) {
+                json["lyric"] = lyric;
+            }
+            emit(json, "  " + clockText(elapsed) + " / " + clockText(length) + "  " + describe(item) +
+                           (lyric.empty() ? "" : "  | " + lyric));
         }
     }
 
     void note(const std::string& event, const std::string& text) { emit({{"event", event}}, text); }
 
 private:
+    // The lyric line at the playing position (lyrics count milliseconds).
+    std::string currentLyric() {
+        const LyricModel& lyrics = m_core.lyrics();
+        const std::int64_t ms = (m_core.graph().currentPosition() - m_core.controller().itemStart) / 10000;
+        const int index = lyrics.currentAt(static_cast<std::int32_t>(ms));
+        if (index < 0) {
+            return {};
+        }
+        const auto line = static_cast<std::size_t>(lyrics.entries()[static_cast<std::size_t>(index)].line);
+        return line < lyrics.lines().size() ? lyrics.lines()[line] : std::string();
+    }
+
     static std::string describe(const MediaItem& item) {
         return item.artist.empty() ? displayTitle(item) : displayTitle(item) + " - " + item.artist;
     }

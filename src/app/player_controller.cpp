@@ -27,6 +27,13 @@ void PlayerController::sendVolume(int hundredths) {
     m_graph.setVolume(hundredths);
 }
 
+void PlayerController::markPlaying(int position) {
+    m_list->setPlaying(position);
+    if (m_views.playingMoved) {
+        m_views.playingMoved(position);
+    }
+}
+
 void PlayerController::repaintPlayer() {
     if (m_views.repaintPlayer) {
         m_views.repaintPlayer();
@@ -78,7 +85,7 @@ bool PlayerController::playItem(int position) {
     if (m_views.selectRow) {
         m_views.selectRow(position);
     }
-    m_list->setPlaying(position);
+    markPlaying(position);
     if (m_views.repaintPlaylist) {
         m_views.repaintPlaylist();
     }
@@ -443,7 +450,7 @@ void PlayerController::advanceOnce(bool autoplay) {
         if (m_views.selectRow) {
             m_views.selectRow(target);
         }
-        m_list->setPlaying(target);
+        markPlaying(target);
         if (m_views.repaintPlaylist) {
             m_views.repaintPlaylist();
         }
@@ -466,7 +473,7 @@ void PlayerController::goBack() {
         if (m_views.selectRow) {
             m_views.selectRow(cur - 1);
         }
-        m_list->setPlaying(cur - 1);
+        markPlaying(cur - 1);
     }
     halt();
     if (wasRunning) {

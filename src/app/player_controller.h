@@ -12,6 +12,7 @@
 struct PlayerViews {
     std::function<void(int position)> selectRow;        // show the position in the list view
     std::function<void()> repaintPlaylist;              // the playing marker moved
+    std::function<void(int position)> playingMoved;     // the playing marker is now on this position
     std::function<void()> repaintPlayer;                // the main window (and the mini bar)
     std::function<void()> refreshLists;                 // an item's length changed; list manager display
     std::function<void(std::uint32_t ms)> trackLength;  // the lyric model's track length
@@ -95,6 +96,7 @@ private:
     bool startOrSkip(int target);
     void sendVolume(int hundredths);
     void repaintPlayer();
+    void markPlaying(int position);
 
     PlaybackGraph& m_graph;
     const MillisecondClock& m_clock;
