@@ -57,7 +57,7 @@ kill -TERM $first; wait $first || true
 # A track with an LRC file beside it shows its lyric lines.
 cp "$top/tests/fixtures/streams/tone.flac" "$work/song.flac"
 printf '[00:00.00]first line\n[00:01.00]second line\n' > "$work/song.lrc"
-out=$(timeout 60 "$lumisto" play --set audio_sink=fake "$work/song.flac" < /dev/null)
+out=$(timeout 60 "$lumisto" play --repeat 0 --set audio_sink=fake "$work/song.flac" < /dev/null)
 echo "$out" | grep -q '0:00 / 0:02  song  | first line' || fail "lyric line: $out"
 echo "$out" | grep -q '0:01 / 0:02  song  | second line' || fail "second lyric line: $out"
 echo "play_cli: all checks passed"
