@@ -26,22 +26,28 @@ void Playlist::changed() {}
 void Playlist::viewPositionsMoved(int) {}
 void Playlist::viewCleared() {}
 
+// Expects the lock to be held. Makes the counting table big enough for
+// `items` items, recounting what is stored when it grows.
+void Playlist::growHashTable(std::size_t items) {
+    if (m_pathCounts.size() >= kCellsPerItem * items) {
+        return;
+    }
+    std::size_t cells = 256;
+    while (cells < 2 * kCellsPerItem * items) {
+        cells *= 2;
+    }
+    m_pathCounts.assign(cells, 0);
+    for (const std::size_t stored : m_slotHashes) {
+        countHash(stored, 1);
+    }
+}
+
 // Expects the lock to be held; called before the item is stored.
 void Playlist::storeHash(const std::string& path) {
     const std::size_t hash = std::hash<std::string_view>()(path);
+    growHashTable(m_slotHashes.size() + 1);
     m_slotHashes.push_back(hash);
-    if (m_pathCounts.size() < kCellsPerItem * m_slotHashes.size()) {
-        std::size_t cells = 256;
-        while (cells < 2 * kCellsPerItem * m_slotHashes.size()) {
-            cells *= 2;
-        }
-        m_pathCounts.assign(cells, 0);
-        for (const std::size_t stored : m_slotHashes) {
-            countHash(stored, 1);
-        }
-    } else {
-        countHash(hash, 1);
-    }
+    countHash(hash, 1);
 }
 
 // A cell that reached its limit stays there: it then always answers "maybe".
@@ -82,6 +88,8 @@ void Playlist::reserve(std::size_t more) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_items.reserve(m_items.size() + more);
     m_order.reserve(m_order.size() + more);
+    m_slotHashes.reserve(m_slotHashes.size() + more);
+    growHashTable(m_slotHashes.size() + more);
 }
 
 int Playlist::find(std::string_view path, std::int32_t timeBegin) const {

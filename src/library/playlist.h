@@ -133,6 +133,7 @@ private:
     void removeLocked(int position, std::vector<std::int32_t>* positionOfSlot);
 
     void storeHash(const std::string& path);
+    void growHashTable(std::size_t items);
     void countHash(std::size_t hash, int change);
     bool mayHoldPath(std::string_view path) const;
 
