@@ -11,7 +11,9 @@ AudioMediaType mediaTypeOf(const PcmFormat& format) {
 
 }  // namespace
 
-std::int64_t StreamPullSource::size() { return m_stream.size(); }
+std::int64_t StreamPullSource::size() {
+    return m_stream.size();
+}
 
 std::size_t StreamPullSource::readAt(std::int64_t offset, std::uint8_t* buffer, std::size_t length) {
     const auto count = static_cast<std::uint32_t>(
@@ -46,4 +48,6 @@ bool ScopeTapAdapter::setFormat(const PcmFormat& format) {
     return m_scope.checkInputType(mediaTypeOf(format)) == FilterStatus::ok;
 }
 
-void ScopeTapAdapter::inspect(const std::uint8_t* data, std::size_t bytes) { m_scope.processSample({data, bytes}); }
+void ScopeTapAdapter::inspect(const std::uint8_t* data, std::size_t bytes) {
+    m_scope.processSample({data, bytes});
+}

@@ -26,14 +26,18 @@ OwnFormatNames namesFor(GraphRoute route) {
 
 PipelinePlaybackGraph::PipelinePlaybackGraph() = default;
 
-PipelinePlaybackGraph::~PipelinePlaybackGraph() { close(); }
+PipelinePlaybackGraph::~PipelinePlaybackGraph() {
+    close();
+}
 
 void PipelinePlaybackGraph::setAudioSink(AudioSinkKind kind) {
     m_sinkKind = kind;
     m_wavOutput.clear();
 }
 
-void PipelinePlaybackGraph::setWavOutput(const std::string& path) { m_wavOutput = path; }
+void PipelinePlaybackGraph::setWavOutput(const std::string& path) {
+    m_wavOutput = path;
+}
 
 void PipelinePlaybackGraph::setVideoFrameHandler(VideoFrameHandler handler) {
     m_videoHandler = std::move(handler);
@@ -73,10 +77,9 @@ bool PipelinePlaybackGraph::open(const std::string& path) {
     bool built = false;
     if (route == GraphRoute::Mpeg || route == GraphRoute::Avi || route == GraphRoute::Asf) {
         const MediaElement source = m_pipeline.addFileSource(path, "Source");
-        const MediaElement splitter =
-            route == GraphRoute::Mpeg  ? m_pipeline.addElement("mpegpsdemux", "MPG Splitter")
-            : route == GraphRoute::Avi ? m_pipeline.addElement("avidemux", "AVI Splitter")
-                                       : m_pipeline.addElement("asfdemux", "ASF Reader");
+        const MediaElement splitter = route == GraphRoute::Mpeg  ? m_pipeline.addElement("mpegpsdemux", "MPG Splitter")
+                                      : route == GraphRoute::Avi ? m_pipeline.addElement("avidemux", "AVI Splitter")
+                                                                 : m_pipeline.addElement("asfdemux", "ASF Reader");
         built = m_pipeline.connect(source, splitter) && buildAudioChain(splitter);
     } else if (isOwnDecoderRoute(route)) {
         built = buildOwnFormat(route, path);
@@ -117,9 +120,9 @@ bool PipelinePlaybackGraph::buildOwnFormat(GraphRoute route, const std::string& 
     if (stream == nullptr || !stream->open(path)) {
         return false;
     }
-    StreamPullSource& source = route == GraphRoute::Mp3    ? m_mp3Source
-                               : route == GraphRoute::Ape  ? m_apeSource
-                               : route == GraphRoute::Flac ? m_flacSource
+    StreamPullSource& source = route == GraphRoute::Mp3      ? m_mp3Source
+                               : route == GraphRoute::Ape    ? m_apeSource
+                               : route == GraphRoute::Flac   ? m_flacSource
                                : route == GraphRoute::Vorbis ? m_vorbisSource
                                                              : m_ttaSource;
     const OwnFormatNames names = namesFor(route);
@@ -180,7 +183,9 @@ void PipelinePlaybackGraph::close() {
     m_fullScreen = false;
 }
 
-void PipelinePlaybackGraph::run() { m_pipeline.run(); }
+void PipelinePlaybackGraph::run() {
+    m_pipeline.run();
+}
 
 void PipelinePlaybackGraph::armStreams() {
     m_mp3.armSeek();
@@ -213,9 +218,13 @@ bool PipelinePlaybackGraph::seek(std::int64_t position) {
     return m_pipeline.seek(position);
 }
 
-std::int64_t PipelinePlaybackGraph::currentPosition() { return m_pipeline.position(); }
+std::int64_t PipelinePlaybackGraph::currentPosition() {
+    return m_pipeline.position();
+}
 
-bool PipelinePlaybackGraph::isRunning() { return m_pipeline.isRunning(); }
+bool PipelinePlaybackGraph::isRunning() {
+    return m_pipeline.isRunning();
+}
 
 void PipelinePlaybackGraph::setVolume(int hundredthsOfDb) {
     m_pipeline.setVolume(hundredthsOfDb < -10000 ? -10000 : hundredthsOfDb > 0 ? 0 : hundredthsOfDb);

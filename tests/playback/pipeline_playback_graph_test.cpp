@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string fixture(const std::string& name) { return sourcePath("tests/fixtures/" + name); }
+std::string fixture(const std::string& name) {
+    return sourcePath("tests/fixtures/" + name);
+}
 
 std::uint32_t le32(const std::string& b, std::size_t i) {
     const auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
@@ -155,7 +157,8 @@ TEST_F(GraphTest, LosslessAt48kIsBitExactAndSeeksContinueFromThere) {
 
 TEST_F(GraphTest, RefusalsLeaveNoGraph) {
     writeBytes(folder.file("noise.mp3"), std::string(4096, '\x55'));
-    for (const std::string& path : {fixture("media/empty.wav"), folder.file("missing.flac"), folder.file("noise.mp3")}) {
+    for (const std::string& path :
+         {fixture("media/empty.wav"), folder.file("missing.flac"), folder.file("noise.mp3")}) {
         SCOPED_TRACE(path);
         PipelinePlaybackGraph graph;
         graph.setAudioSink(AudioSinkKind::Fake);
