@@ -43,10 +43,14 @@ inline bool signsDiffer(std::int32_t a, std::int32_t b) {
 // The per-frame loop of the resampler for one input width. 8-bit input
 // (kBytes = 1) has its own unsigned formula without the sign guard; wider input
 // runs through the 16-bit formula on its upper 16 bits.
-template <int kBytes>
+//
+// kQuarter is outputRate / 4 when it is known at compile time (the player
+// always resamples to 48 kHz): the divisions by it then become
+// multiplications, with exactly the same integer results.
+template <int kBytes, std::int32_t kQuarter = 0>
 void resampleFrames(const std::uint8_t* in, std::int64_t inputFrames, int channels, std::int64_t inputRate,
                     std::int64_t outputRate, int interpolation, std::uint8_t* out, std::int64_t outFrames) {
-    const std::int32_t quarter = static_cast<std::int32_t>(outputRate >> 2);
+    const std::int32_t quarter = kQuarter != 0 ? kQuarter : static_cast<std::int32_t>(outputRate >> 2);
     const std::int64_t guardZone = outputRate * 5 / 16;
     const bool signGuard = kBytes != 1 && interpolation == kInterpolationSignGuard;
     const std::size_t frameBytes = static_cast<std::size_t>(channels) * kBytes;
@@ -135,6 +139,29 @@ std::int64_t resampledFrameCount(std::size_t inputBytes, int channels, int bits,
     return inputFrames * static_cast<std::int64_t>(outputRate) / static_cast<std::int64_t>(inputRate);
 }
 
+namespace {
+
+template <std::int32_t kQuarter>
+void dispatchResample(int bytes, const std::uint8_t* in, std::int64_t inputFrames, int channels, std::int64_t inRate,
+                      std::int64_t outRate, int interpolation, std::uint8_t* out, std::int64_t outFrames) {
+    switch (bytes) {
+    case 1:
+        resampleFrames<1, kQuarter>(in, inputFrames, channels, inRate, outRate, interpolation, out, outFrames);
+        break;
+    case 2:
+        resampleFrames<2, kQuarter>(in, inputFrames, channels, inRate, outRate, interpolation, out, outFrames);
+        break;
+    case 3:
+        resampleFrames<3, kQuarter>(in, inputFrames, channels, inRate, outRate, interpolation, out, outFrames);
+        break;
+    default:
+        resampleFrames<4, kQuarter>(in, inputFrames, channels, inRate, outRate, interpolation, out, outFrames);
+        break;
+    }
+}
+
+}  // namespace
+
 std::size_t resamplePcm(std::span<const std::uint8_t> input, int channels, int bits, std::uint32_t inputRate,
                         std::uint32_t outputRate, int interpolation, std::span<std::uint8_t> output) {
     std::int64_t outFrames = resampledFrameCount(input.size(), channels, bits, inputRate, outputRate);
@@ -150,23 +177,12 @@ std::size_t resamplePcm(std::span<const std::uint8_t> input, int channels, int b
     const auto inputFrames = static_cast<std::int64_t>(input.size() / c / static_cast<std::size_t>(bytes));
     const auto inRate = static_cast<std::int64_t>(inputRate);
     const auto outRate = static_cast<std::int64_t>(outputRate);
-    switch (bytes) {
-    case 1:
-        resampleFrames<1>(input.data(), inputFrames, channels, inRate, outRate, interpolation, output.data(),
-                          outFrames);
-        break;
-    case 2:
-        resampleFrames<2>(input.data(), inputFrames, channels, inRate, outRate, interpolation, output.data(),
-                          outFrames);
-        break;
-    case 3:
-        resampleFrames<3>(input.data(), inputFrames, channels, inRate, outRate, interpolation, output.data(),
-                          outFrames);
-        break;
-    default:
-        resampleFrames<4>(input.data(), inputFrames, channels, inRate, outRate, interpolation, output.data(),
-                          outFrames);
-        break;
+    if (outputRate == 48000) {
+        dispatchResample<12000>(bytes, input.data(), inputFrames, channels, inRate, outRate, interpolation,
+                                output.data(), outFrames);
+    } else {
+        dispatchResample<0>(bytes, input.data(), inputFrames, channels, inRate, outRate, interpolation, output.data(),
+                            outFrames);
     }
     return static_cast<std::size_t>(outFrames) * c * 2;
 }
