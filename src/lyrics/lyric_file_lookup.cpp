@@ -7,36 +7,12 @@
 
 #include "app/settings.h"
 #include "io/file_reader.h"
+#include "library/folder_entries.h"
 #include "platform/xml_document.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool canOpen(const std::string& path) {
-    FileReader reader;
-    return reader.open(path);
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'A' && x <= 'Z') {
-            x = static_cast<char>(x - 'A' + 'a');
-        }
-        if (y >= 'A' && y <= 'Z') {
-            y = static_cast<char>(y - 'A' + 'a');
-        }
-        if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // Entries of `folder` (ending with "/", or empty for the current folder)
 // whose names match `name` without regard to ASCII case, in name order.
@@ -46,7 +22,7 @@ std::vector<std::string> matchesNoCase(const std::string& folder, std::string_vi
     for (fs::directory_iterator it(folder.empty() ? "." : folder, error), end; !error && it != end;
          it.increment(error)) {
         const std::string entry = it->path().filename().string();
-        if (equalNoCase(entry, name)) {
+        if (equalsIgnoringAsciiCase(entry, name)) {
             found.push_back(entry);
         }
     }
@@ -94,34 +70,18 @@ std::optional<fs::path> wineDrive(const std::string& settingsFolder, char letter
 
 }  // namespace
 
-std::optional<std::string> openablePathNoCase(const std::string& path) {
-    if (canOpen(path)) {
-        return path;
-    }
-    const auto [folder, name] = splitFolder(path);
-    if (name.empty()) {
-        return std::nullopt;
-    }
-    for (const std::string& match : matchesNoCase(folder, name)) {
-        if (canOpen(folder + match)) {
-            return folder + match;
-        }
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> findLyricFile(const LyricTrack& track, const std::string& ttplayerFolder) {
-    if (!canOpen(track.path)) {
+    if (!canOpenFile(track.path)) {
         return std::nullopt;
     }
     const std::size_t dot = track.path.find_last_of('.');
     const std::string first = (dot == std::string::npos ? track.path : track.path.substr(0, dot)) + ".LRC";
-    if (auto found = openablePathNoCase(first)) {
+    if (auto found = openableIgnoringCase(first, nullptr)) {
         return found;
     }
     const auto [folder, name] = splitFolder(first);
     for (const std::string& subfolder : lyricSubfolders(folder)) {
-        if (auto found = openablePathNoCase(subfolder + name)) {
+        if (auto found = openableIgnoringCase(subfolder + name, nullptr)) {
             return found;
         }
     }
@@ -134,7 +94,7 @@ std::optional<std::string> findLyricFile(const LyricTrack& track, const std::str
     if (fileName.find('/') != std::string::npos || fileName.find('\0') != std::string::npos) {
         return std::nullopt;
     }
-    return openablePathNoCase(ttplayerFolder + fileName);
+    return openableIgnoringCase(ttplayerFolder + fileName, nullptr);
 }
 
 std::string readTtplayerLyricFolder(const std::string& settingsFolder) {
@@ -145,7 +105,7 @@ std::string readTtplayerLyricFolder(const std::string& settingsFolder) {
     if (base.back() != '/') {
         base += '/';
     }
-    const std::optional<std::string> file = openablePathNoCase(base + "TTPlayer.xml");
+    const std::optional<std::string> file = openableIgnoringCase(base + "TTPlayer.xml", nullptr);
     XmlDocument document;
     if (!file || !document.load(*file)) {
         return std::string();

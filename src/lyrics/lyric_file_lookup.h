@@ -20,11 +20,6 @@ struct LyricTrack {
 // itself cannot be opened. Memory files count as files.
 std::optional<std::string> findLyricFile(const LyricTrack& track, const std::string& ttplayerFolder);
 
-// Opens `path` as formed or, on disk, the one entry of its folder whose name
-// matches its last component without regard to ASCII case (the first in name
-// order when there are several). The path that opened, or nothing.
-std::optional<std::string> openablePathNoCase(const std::string& path);
-
 // TTPlayer's lyric download folder, read from "TTPlayer.xml" in
 // `settingsFolder` (node "ttplayer/Lyric", attribute "DownLoadFolder"):
 // backslashes become "/", a drive letter is mapped through the Wine prefix
