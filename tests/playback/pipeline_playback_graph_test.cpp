@@ -17,36 +17,6 @@ std::string fixture(const std::string& name) {
     return sourcePath("tests/fixtures/" + name);
 }
 
-std::uint32_t le32(const std::string& b, std::size_t i) {
-    const auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
-    return u(i) | u(i + 1) << 8 | u(i + 2) << 16 | u(i + 3) << 24;
-}
-
-struct Wav {
-    int rate = 0;
-    int channels = 0;
-    int bits = 0;
-    std::string data;
-};
-
-Wav readWav(const std::string& path) {
-    const std::string b = readBytes(path);
-    Wav w;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint32_t size = le32(b, at + 4);
-        if (b.compare(at, 4, "fmt ") == 0) {
-            w.channels = static_cast<unsigned char>(b[at + 10]);
-            w.rate = static_cast<int>(le32(b, at + 12));
-            w.bits = static_cast<unsigned char>(b[at + 22]);
-        } else if (b.compare(at, 4, "data") == 0) {
-            w.data = b.substr(at + 8, size);
-            break;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return w;
-}
-
 // What ffmpeg decodes from a file, as 16-bit little-endian samples.
 std::string referenceDecode(const std::string& path) {
     const std::string command = "ffmpeg -v error -i '" + path + "' -f s16le - 2>/dev/null";
@@ -127,7 +97,7 @@ TEST_F(GraphTest, EveryRouteDecodesThroughTheTransformAndScopeTo48k) {
         ASSERT_TRUE(playToEnd(graph));
         EXPECT_EQ(graph.error(), "");
         graph.close();
-        const Wav w = readWav(out);
+        const WavFile w = readWavFile(out);
         EXPECT_EQ(w.rate, 48000);
         EXPECT_EQ(w.bits, 16);
         EXPECT_NEAR(static_cast<double>(w.data.size()) / (48000.0 * 2 * w.channels), c.seconds, 0.1);
@@ -144,7 +114,7 @@ TEST_F(GraphTest, LosslessAt48kIsBitExactAndSeeksContinueFromThere) {
     ASSERT_TRUE(graph.open(input));
     ASSERT_TRUE(playToEnd(graph));
     graph.close();
-    EXPECT_TRUE(readWav(whole).data == reference);
+    EXPECT_TRUE(readWavFile(whole).data == reference);
 
     const std::string tail = folder.file("tail.wav");
     graph.setWavOutput(tail);
@@ -152,7 +122,7 @@ TEST_F(GraphTest, LosslessAt48kIsBitExactAndSeeksContinueFromThere) {
     ASSERT_TRUE(graph.seek(2500000));  // 0.25 s
     ASSERT_TRUE(playToEnd(graph));
     graph.close();
-    EXPECT_TRUE(readWav(tail).data == reference.substr(12000 * 4));
+    EXPECT_TRUE(readWavFile(tail).data == reference.substr(12000 * 4));
 }
 
 TEST_F(GraphTest, RefusalsLeaveNoGraph) {

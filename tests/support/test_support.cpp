@@ -45,3 +45,25 @@ std::string readBytes(const std::string& path) {
 std::string sourcePath(std::string_view relative) {
     return (std::filesystem::path(LUMISTO_SOURCE_DIR) / relative).string();
 }
+
+WavFile readWavFile(const std::string& path) {
+    const std::string b = readBytes(path);
+    const auto le32 = [&b](std::size_t i) {
+        const auto u = [&b](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
+        return u(i) | u(i + 1) << 8 | u(i + 2) << 16 | u(i + 3) << 24;
+    };
+    WavFile w;
+    for (std::size_t at = 12; at + 8 <= b.size();) {
+        const std::uint32_t size = le32(at + 4);
+        if (b.compare(at, 4, "fmt ") == 0 && at + 24 <= b.size()) {
+            w.channels = static_cast<unsigned char>(b[at + 10]);
+            w.rate = static_cast<int>(le32(at + 12));
+            w.bits = static_cast<unsigned char>(b[at + 22]);
+        } else if (b.compare(at, 4, "data") == 0) {
+            w.data = b.substr(at + 8, size);
+            break;
+        }
+        at += 8 + static_cast<std::size_t>(size) + (size & 1);
+    }
+    return w;
+}

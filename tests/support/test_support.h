@@ -23,5 +23,15 @@ private:
 void writeBytes(const std::string& path, std::string_view bytes);
 std::string readBytes(const std::string& path);
 
+// The format and samples of a PCM WAV file, found by walking its chunks;
+// all zero and empty when the file has no "fmt " or "data" chunk.
+struct WavFile {
+    int rate = 0;
+    int channels = 0;
+    int bits = 0;
+    std::string data;
+};
+WavFile readWavFile(const std::string& path);
+
 // A file of the source tree, e.g. sourcePath("tests/fixtures/a.flac").
 std::string sourcePath(std::string_view relative);

@@ -18,36 +18,6 @@ std::string fixture(const char* name) {
     return sourcePath(std::string("tests/fixtures/media/") + name);
 }
 
-std::uint32_t le32(const std::string& b, std::size_t i) {
-    const auto u = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(b[k])); };
-    return u(i) | u(i + 1) << 8 | u(i + 2) << 16 | u(i + 3) << 24;
-}
-
-struct Wav {
-    int rate = 0;
-    int channels = 0;
-    int bits = 0;
-    std::string data;
-};
-
-Wav readWav(const std::string& path) {
-    const std::string b = readBytes(path);
-    Wav w;
-    for (std::size_t at = 12; at + 8 <= b.size();) {
-        const std::uint32_t size = le32(b, at + 4);
-        if (b.compare(at, 4, "fmt ") == 0) {
-            w.channels = static_cast<unsigned char>(b[at + 10]);
-            w.rate = static_cast<int>(le32(b, at + 12));
-            w.bits = static_cast<unsigned char>(b[at + 22]);
-        } else if (b.compare(at, 4, "data") == 0) {
-            w.data = b.substr(at + 8, size);
-            break;
-        }
-        at += 8 + size + (size & 1);
-    }
-    return w;
-}
-
 bool playToEnd(MediaPipeline& p) {
     p.run();
     for (int i = 0; i < 4000 && p.isRunning(); ++i) {
@@ -151,7 +121,7 @@ TEST_F(MediaElementsTest, PullSourceFeedsWavparseByPosition) {
     // After the seek, reading went on from the byte of 0.5 s.
     ASSERT_GT(source.requests.size(), beforeRun);
     EXPECT_EQ(std::count(source.requests.begin(), source.requests.end(), 44 + 22050 * 4), 1);
-    EXPECT_TRUE(readWav(out).data == wav.substr(44 + 22050 * 4));
+    EXPECT_TRUE(readWavFile(out).data == wav.substr(44 + 22050 * 4));
 }
 
 TEST_F(MediaElementsTest, ShortReadEndsTheStream) {
@@ -167,7 +137,7 @@ TEST_F(MediaElementsTest, ShortReadEndsTheStream) {
     ASSERT_TRUE(p.preroll());
     ASSERT_TRUE(playToEnd(p));
     p.destroy();
-    EXPECT_EQ(readWav(out).data.size(), 4000u);
+    EXPECT_EQ(readWavFile(out).data.size(), 4000u);
 }
 
 TEST_F(MediaElementsTest, TransformMakes48kAndTapSeesEverything) {
@@ -188,7 +158,7 @@ TEST_F(MediaElementsTest, TransformMakes48kAndTapSeesEverything) {
     ASSERT_TRUE(p.preroll());
     ASSERT_TRUE(playToEnd(p));
     p.destroy();
-    const Wav w = readWav(out);
+    const WavFile w = readWavFile(out);
     EXPECT_EQ(w.rate, 48000);
     EXPECT_EQ(w.channels, 2);
     EXPECT_EQ(w.bits, 16);
@@ -218,5 +188,6 @@ TEST_F(MediaElementsTest, LongBuffersReachTheTransformInPieces) {
     ASSERT_TRUE(playToEnd(p));
     p.destroy();
     EXPECT_EQ(transform.largestPiece.load(), kMaxTransformFrames);
-    EXPECT_EQ(readWav(out).data.size(), 2 * (3 * (16384 * 48000 / 44100) + (50000 - 3 * 16384) * 48000 / 44100) * 2);
+    EXPECT_EQ(readWavFile(out).data.size(),
+              2 * (3 * (16384 * 48000 / 44100) + (50000 - 3 * 16384) * 48000 / 44100) * 2);
 }

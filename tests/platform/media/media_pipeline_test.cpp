@@ -29,23 +29,8 @@ bool playToEnd(MediaPipeline& p) {
     return false;
 }
 
-// The samples of a WAV file: the "data" chunk found by walking the chunks.
-std::string wavData(const std::string& path) {
-    const std::string bytes = readBytes(path);
-    std::size_t at = 12;
-    while (at + 8 <= bytes.size()) {
-        const auto u8 = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
-        const std::uint32_t size = u8(at + 4) | u8(at + 5) << 8 | u8(at + 6) << 16 | u8(at + 7) << 24;
-        if (bytes.compare(at, 4, "data") == 0) {
-            return bytes.substr(at + 8, size);
-        }
-        at += 8 + size + (size & 1);
-    }
-    return {};
-}
-
 std::size_t wavDataBytes(const std::string& path) {
-    return wavData(path).size();
+    return readWavFile(path).data.size();
 }
 
 bool hasFactory(const MediaPipeline& p, const std::string& factory) {
@@ -98,7 +83,7 @@ TEST_F(MediaPipelineTest, WavThroughParserPlaysWholeAndKeepsTheBytes) {
     ASSERT_TRUE(playToEnd(p));
     p.destroy();
     EXPECT_EQ(wavDataBytes(out), 44100u * 4u);
-    EXPECT_TRUE(wavData(out) == wavData(fixture("tone.wav")));
+    EXPECT_TRUE(readWavFile(out).data == readWavFile(fixture("tone.wav")).data);
 }
 
 TEST_F(MediaPipelineTest, SeekContinuesFromThePosition) {
