@@ -1,24 +1,7 @@
-// M3U and M3U8 playlists from outside: every entry handed on must be whole text, and the
-// reader must end.
+// M3U and M3U8 playlists from outside: every entry handed on must be whole text, and the reader must end.
 #include "fuzz_target.h"
-
-#include <cstdint>
-#include <string>
-
-#include "io/memory_files.h"
-#include "library/playlist_readers.h"
+#include "playlist_reader_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    ScopedMemoryFile file(data, size, "/fuzz/input.m3u");
-    std::size_t characters = 0;
-    const int result = readM3uPlaylist(
-        "/fuzz/input.m3u", [&](const std::string& path, const std::optional<std::string>& title, std::uint32_t) {
-            characters += path.size() + (title ? title->size() : 0);
-            return path.size() % 3 == 0 ? -1 : 0;
-        });
-    if (result < -2 || result > 0) {
-        __builtin_trap();
-    }
-    (void)characters;
-    return 0;
+    return fuzzPlaylistReader(data, size, "/fuzz/input.m3u", readM3uPlaylist);
 }
