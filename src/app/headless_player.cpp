@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_core.h"
+#include "musicinfo/candidate_choice.h"
 #include "platform/main_loop.h"
 #include "platform/single_instance.h"
 
@@ -165,6 +166,10 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
 
     AppCore core;
     core.startUp(options.overrides);
+    // There is no selection dialog in the terminal: lookups choose by themselves.
+    setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
+                           const std::string& path,
+                           int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
     PlayerController& controller = core.controller();
     if (options.randomSet) {
         controller.random = options.random;
