@@ -469,6 +469,25 @@ struct MediaPipeline::Impl {
         gst_object_unref(bus);
     }
 
+    // After a failed start: waits briefly for the element's own error
+    // message (posted from a streaming thread), else records a general one,
+    // so a failure always has a reason.
+    void settleError(const char* fallback) {
+        if (pipeline != nullptr && !failed()) {
+            GstBus* bus = gst_element_get_bus(pipeline);
+            GstMessage* message = gst_bus_timed_pop_filtered(bus, 200 * GST_MSECOND, GST_MESSAGE_ERROR);
+            if (message != nullptr) {
+                gst_bus_post(bus, message);  // back on the bus for drainBus to read
+            }
+            gst_object_unref(bus);
+            drainBus();
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        if (errorText.empty()) {
+            errorText = fallback;
+        }
+    }
+
     bool failed() const {
         std::lock_guard<std::mutex> guard(lock);
         return !errorText.empty();
@@ -828,7 +847,7 @@ bool MediaPipeline::preroll(int timeoutMs) {
         return false;
     }
     if (gst_element_set_state(m_impl->pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
-        m_impl->drainBus();
+        m_impl->settleError("the pipeline could not start");
         return false;
     }
     for (int waited = 0; waited < timeoutMs; waited += 20) {
@@ -836,6 +855,7 @@ bool MediaPipeline::preroll(int timeoutMs) {
         const GstStateChangeReturn result = gst_element_get_state(m_impl->pipeline, &state, nullptr, 20 * GST_MSECOND);
         m_impl->drainBus();
         if (m_impl->failed() || result == GST_STATE_CHANGE_FAILURE) {
+            m_impl->settleError("the pipeline could not start");
             return false;
         }
         if (result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL) {
@@ -843,6 +863,7 @@ bool MediaPipeline::preroll(int timeoutMs) {
         }
         m_impl->dropStarvedChains();
     }
+    m_impl->settleError("the pipeline did not become ready in time");
     return false;
 }
 
