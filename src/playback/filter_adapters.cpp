@@ -38,7 +38,7 @@ std::size_t TransformBlockAdapter::maxOutputBytes(std::size_t inputBytes) const 
 std::size_t TransformBlockAdapter::transform(const std::uint8_t* input, std::size_t inputBytes, std::uint8_t* output,
                                              std::size_t capacity) {
     std::size_t written = 0;
-    if (m_filter.transform({input, inputBytes}, {output, capacity}, written) != FilterStatus::ok) {
+    if (m_filter.transformPieces({input, inputBytes}, {output, capacity}, written) != FilterStatus::ok) {
         return 0;
     }
     return written;

@@ -20,6 +20,8 @@ private:
     DecodedWaveStream& m_stream;
 };
 
+// Long blocks are transformed in pieces the equaliser can hold, so that it
+// never switches off for them.
 class TransformBlockAdapter final : public AudioBlockTransform {
 public:
     explicit TransformBlockAdapter(AudioTransformFilter& filter) : m_filter(filter) {}

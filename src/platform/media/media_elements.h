@@ -52,7 +52,3 @@ public:
     virtual bool setFormat(const PcmFormat& format) = 0;
     virtual void inspect(const std::uint8_t* data, std::size_t bytes) = 0;
 };
-
-// Blocks longer than this many frames reach AudioBlockTransform in pieces,
-// so that no single call sees more than its fixed working area holds.
-constexpr std::size_t kMaxTransformFrames = 16384;

@@ -87,7 +87,8 @@ gboolean sinkEvent(GstBaseTransform* base, GstEvent* event) {
     return GST_BASE_TRANSFORM_CLASS(lumisto_transform_parent_class)->sink_event(base, event);
 }
 
-// Long buffers are handed over in pieces; the output is one buffer.
+// One input buffer (whole frames) becomes one output buffer; the transform
+// itself deals with blocks longer than its working area.
 GstFlowReturn transform(GstBaseTransform* base, GstBuffer* inbuf, GstBuffer* outbuf) {
     auto* self = LUMISTO_TRANSFORM(base);
     const int frameBytes = self->input.frameBytes();
@@ -103,15 +104,8 @@ GstFlowReturn transform(GstBaseTransform* base, GstBuffer* inbuf, GstBuffer* out
         gst_buffer_unmap(inbuf, &in);
         return GST_FLOW_ERROR;
     }
-    const std::size_t piece = kMaxTransformFrames * static_cast<std::size_t>(frameBytes);
-    std::size_t read = 0;
-    std::size_t written = 0;
     const std::size_t whole = in.size - in.size % static_cast<std::size_t>(frameBytes);
-    while (read < whole) {
-        const std::size_t n = whole - read < piece ? whole - read : piece;
-        written += self->transform->transform(in.data + read, n, out.data + written, out.size - written);
-        read += n;
-    }
+    const std::size_t written = whole > 0 ? self->transform->transform(in.data, whole, out.data, out.size) : 0;
     gst_buffer_unmap(outbuf, &out);
     gst_buffer_unmap(inbuf, &in);
     gst_buffer_set_size(outbuf, static_cast<gssize>(written));

@@ -169,7 +169,7 @@ TEST_F(MediaElementsTest, TransformMakes48kAndTapSeesEverything) {
     EXPECT_TRUE(names.empty());  // destroyed
 }
 
-TEST_F(MediaElementsTest, LongBuffersReachTheTransformInPieces) {
+TEST_F(MediaElementsTest, EachBufferReachesTheTransformWhole) {
     NearestTo48k transform;
     MediaPipeline p;
     ASSERT_TRUE(p.create());
@@ -187,7 +187,6 @@ TEST_F(MediaElementsTest, LongBuffersReachTheTransformInPieces) {
     ASSERT_TRUE(p.preroll());
     ASSERT_TRUE(playToEnd(p));
     p.destroy();
-    EXPECT_EQ(transform.largestPiece.load(), kMaxTransformFrames);
-    EXPECT_EQ(readWavFile(out).data.size(),
-              2 * (3 * (16384 * 48000 / 44100) + (50000 - 3 * 16384) * 48000 / 44100) * 2);
+    EXPECT_EQ(transform.largestPiece.load(), 50000u);
+    EXPECT_EQ(readWavFile(out).data.size(), 2u * (50000ull * 48000 / 44100) * 2);
 }
