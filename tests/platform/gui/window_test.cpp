@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +19,8 @@ namespace {
 using ui::testhooks::MouseAction;
 
 void ensureApplication() {
+    // Unit tests never need a display, whatever the environment offers.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;
     static char name[] = "test_platform_gui";
     static char* argv[] = {name, nullptr};
