@@ -151,6 +151,11 @@ CursorShape cursorShape(NativeWindow& window) {
     }
 }
 
+unsigned long nativeId(NativeWindow& window) {
+    QWidget* widget = widgetOf(window);
+    return widget != nullptr ? static_cast<unsigned long>(widget->winId()) : 0;
+}
+
 bool shownPixel(NativeWindow& window, int x, int y, std::uint32_t& argb) {
     const QImage image = shownImage(window);
     if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) {

@@ -25,6 +25,8 @@ std::uint32_t entryTextColor(NativeWindow& window);
 std::uint32_t entryBaseColor(NativeWindow& window);
 
 CursorShape cursorShape(NativeWindow& window);
+// The window system's id of the window (an X window id under xcb).
+unsigned long nativeId(NativeWindow& window);
 // A pixel of what the window shows, 0xAARRGGBB (premultiplied for a
 // layered window); false outside it.
 bool shownPixel(NativeWindow& window, int x, int y, std::uint32_t& argb);
