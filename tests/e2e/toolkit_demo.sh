@@ -75,9 +75,10 @@ echo "after resize: $x3 $y3 $w3 $h3"
 # Type into the entry.
 xdotool mousemove $((x3 + 60)) $((y3 + 58)) click 1
 sleep 0.2
+xdotool key End
 xdotool type --delay 20 'Lumisto'
 xdotool key Return
-wait_for '^enter Lumisto' || fail "Enter in the entry"
+wait_for '^enter 歌词 Lumisto' || fail "Enter in the entry"
 
 # Screenshot of the blended screen; the layered window's own pixels.
 mkdir -p "$source_dir/docs/screenshots"

@@ -90,6 +90,7 @@ TEST(ToolkitDemo, Run) {
     ASSERT_TRUE(edit.CreateEdit(&frame, 0));
     edit.SetColors(0xE0E0E0, 0x303030);
     edit.SetFont("Tahoma", 13, 400);
+    edit.SetText("歌词 ");
 
     CWindowBase glow;
     glow.SetRect(780, 300, 160, 160);

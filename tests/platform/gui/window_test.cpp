@@ -11,6 +11,7 @@
 
 #include "platform/gui/test_hooks.h"
 #include "platform/gui/window_application.h"
+#include "platform/main_loop.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/frame_window.h"
 
@@ -157,6 +158,45 @@ TEST_F(GuiFixture, ModalLoopEndsOnMessagePostedFromAnotherThread) {
     std::thread poster([target] { PostWindowMessage(target, kMsgUser + 1, 0, 0); });
     modal.RunModalLoop();
     poster.join();
+    EXPECT_FALSE(modal.Exists());
+    CWindowBase::PumpMessages();
+}
+
+struct ModalOpener : CWindowBase {
+    CWindowBase* modal = nullptr;
+    MainLoop* loop = nullptr;
+    MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        if (m == kMsgUser + 2) {
+            modal->RunModalLoop();
+            loop->quit(7);
+            return 0;
+        }
+        return CWindowBase::WindowProc(m, w, l);
+    }
+};
+
+TEST_F(GuiFixture, ModalLoopKeepsTheApplicationTickGoing) {
+    static int argc = 1;
+    static char name[] = "test_platform_gui";
+    static char* argv[] = {name, nullptr};
+    MainLoop loop(argc, argv);  // runs on the window application
+    QuitOnMessage modal;
+    modal.SetRect(100, 100, 300, 120);
+    ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
+    ModalOpener opener;
+    opener.modal = &modal;
+    opener.loop = &loop;
+    ASSERT_TRUE(opener.CreateChild(&frame));
+    int ticks = 0;
+    // Only the application's tick can end this modal loop.
+    loop.setTick([&] {
+        if (++ticks == 2) {
+            modal.DestroyPlatformWindow();
+        }
+    });
+    PostWindowMessage(opener.handle, kMsgUser + 2, 0, 0);
+    EXPECT_EQ(loop.run(), 7);
+    EXPECT_EQ(ticks, 2);
     EXPECT_FALSE(modal.Exists());
     CWindowBase::PumpMessages();
 }
