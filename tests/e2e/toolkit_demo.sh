@@ -5,7 +5,7 @@
 # Usage: toolkit_demo.sh DEMO_PROGRAM SOURCE_DIR
 set -u
 demo=$1
-source_dir=$2
+cd "$2" || exit 1
 work=$(mktemp -d)
 state=$work/state
 pids=()
@@ -81,10 +81,12 @@ xdotool key Return
 wait_for '^enter 歌词 Lumisto' || fail "Enter in the entry"
 
 # Screenshot of the blended screen; the layered window's own pixels.
-mkdir -p "$source_dir/docs/screenshots"
+# LUMISTO_SCREENSHOT_DIR=docs/screenshots keeps it; otherwise it goes with
+# the scratch folder.
+shots=${LUMISTO_SCREENSHOT_DIR:-$work}
+mkdir -p "$shots"
 sleep 0.5
-import -window root "$source_dir/docs/screenshots/toolkit_frame.png" 2>/dev/null ||
-    fail "screenshot"
+import -window root "$shots/toolkit_frame.png" 2>/dev/null || fail "screenshot"
 # xwd re-reads a 32-bit window's own pixels unblended: the premultiplied
 # canvas with its alpha byte.
 xwd_alpha() {  # file x y

@@ -4,7 +4,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QPixmap>
 #include <QScreen>
 
@@ -130,6 +133,23 @@ std::uint32_t entryTextColor(NativeWindow& window) {
 std::uint32_t entryBaseColor(NativeWindow& window) {
     QLineEdit* entry = entryOf(window);
     return entry != nullptr ? rgbOf(entry->palette().color(QPalette::Active, QPalette::Base)) : 0;
+}
+
+void dropFiles(NativeWindow& window, const std::vector<std::string>& paths, int x, int y) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) {
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent drop(QPointF(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
 }
 
 CursorShape cursorShape(NativeWindow& window) {

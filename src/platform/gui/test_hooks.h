@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window_system.h"
 
@@ -23,6 +24,9 @@ std::string entryText(NativeWindow& window);
 // The entry's text and base colours as 0xRRGGBB.
 std::uint32_t entryTextColor(NativeWindow& window);
 std::uint32_t entryBaseColor(NativeWindow& window);
+
+// Files dropped at (x, y), as a file manager drops them.
+void dropFiles(NativeWindow& window, const std::vector<std::string>& paths, int x, int y);
 
 CursorShape cursorShape(NativeWindow& window);
 // The window system's id of the window (an X window id under xcb).

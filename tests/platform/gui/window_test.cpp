@@ -201,6 +201,34 @@ TEST_F(GuiFixture, ModalLoopKeepsTheApplicationTickGoing) {
     CWindowBase::PumpMessages();
 }
 
+struct DropTarget : CFrameWindow {
+    std::vector<std::string> dropped;
+    int dropX = -1;
+    MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        if (m == kMsgDropFiles) {
+            dropped = *reinterpret_cast<const std::vector<std::string>*>(w);
+            dropX = PointX(l);
+        }
+        return CFrameWindow::WindowProc(m, w, l);
+    }
+};
+
+TEST_F(GuiFixture, DroppedFilesArriveAsPathsAndTopmostKeepsWindowShown) {
+    DropTarget target;
+    target.SetRect(300, 300, 280, 100);
+    ASSERT_TRUE(target.ShowFrame(nullptr, nullptr, 4));
+    target.AcceptFiles(true);
+    ui::testhooks::dropFiles(*target.surface, {"/music/歌.mp3", "/music/b c.flac"}, 30, 40);
+    EXPECT_EQ(target.dropped, (std::vector<std::string>{"/music/歌.mp3", "/music/b c.flac"}));
+    EXPECT_EQ(target.dropX, 30);
+    target.SetTopmost(true);
+    EXPECT_TRUE(target.IsVisible());
+    target.SetTopmost(false);
+    EXPECT_TRUE(target.IsVisible());
+    target.DestroyPlatformWindow();
+    CWindowBase::PumpMessages();
+}
+
 TEST_F(GuiFixture, LayeredWindowShowsItsAlpha) {
     CWindowBase layered;
     layered.SetRect(10, 10, 64, 32);
