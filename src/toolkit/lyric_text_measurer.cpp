@@ -1,0 +1,8 @@
+#include "toolkit/lyric_text_measurer.h"
+
+#include "toolkit/text.h"
+
+std::int32_t FontLyricMeasurer::measureText(std::string_view utf8) {
+    const CFont* font = m_font != nullptr ? *m_font : nullptr;
+    return font != nullptr ? MeasureText(*font, utf8).width : 0;
+}
