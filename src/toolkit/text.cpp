@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "toolkit/theme.h"
+
 namespace {
 
 // dst + (pen - dst) * coverage / 255 per colour channel, rounded; the alpha
@@ -123,5 +125,14 @@ bool ComposeGlowText(const CFont& font, std::string_view text, int w, int h, std
     glow.Soften();
     image.SetAlpha(255);
     image.ColorKey(0xFF000000);
+    return true;
+}
+
+bool TextStartup() {
+    static CFont* mainFont = new CFont();  // lives until the process ends, as the theme does
+    if (!mainFont->created() && !CreateMainFont(*mainFont)) {
+        return false;
+    }
+    theme().mainFont = mainFont;
     return true;
 }

@@ -45,3 +45,8 @@ TextSize MeasureText(const CFont& font, std::string_view text);
 // (UnionAlphaFromMask). False when the images cannot be made.
 bool ComposeGlowText(const CFont& font, std::string_view text, int w, int h, std::uint32_t format, CImage32& image,
                      CImage8& glow);
+
+// The text module's start-up step, run after ToolkitStartup: creates the
+// theme's main font and sets theme().mainFont. Later calls return at once
+// once the font exists. False when it cannot be created (no text backend).
+bool TextStartup();

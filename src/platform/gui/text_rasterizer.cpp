@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QImage>
@@ -198,6 +199,16 @@ TextBackend& qtTextBackend() {
 
 void InstallQtTextBackend() {
     setTextBackend(&qtTextBackend());
+}
+
+void InstallTextWithoutWindows() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "lumisto";
+        static char* argv[] = {name, nullptr};
+        new QGuiApplication(argc, argv);  // NOLINT: lives until the process ends
+    }
+    InstallQtTextBackend();
 }
 
 }  // namespace ui

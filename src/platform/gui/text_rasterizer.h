@@ -12,4 +12,9 @@ TextBackend& qtTextBackend();
 // Installs qtTextBackend() as the toolkit's text backend.
 void InstallQtTextBackend();
 
+// For programs that draw text without showing windows (tests, benchmarks):
+// creates a QGuiApplication when none exists (it lives until the process
+// ends) and installs the text backend.
+void InstallTextWithoutWindows();
+
 }  // namespace ui
