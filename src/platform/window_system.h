@@ -85,6 +85,8 @@ public:
     virtual void hide() = 0;
     virtual bool isVisible() const = 0;
     virtual void setEnabled(bool enabled) = 0;
+    // 0 for a limit means none.
+    virtual void setSizeLimits(int minW, int minH, int maxW, int maxH) = 0;
     virtual void setTopmost(bool topmost) = 0;
     virtual void activate() = 0;
     virtual bool isActive() const = 0;
@@ -122,7 +124,6 @@ public:
     // report the key presses of Enter and Escape.
     virtual void editEnter() = 0;
     virtual void editEscape() = 0;
-    virtual void editDestroyed() = 0;
 
 protected:
     ~EditControlEvents() = default;

@@ -46,10 +46,13 @@ public:
     // parent moved it).
     void SyncGeometry();
 
+protected:
+    void OnChildPlacement() override;
+    void OnPlatformWindowDestroyed() override;
+
 private:
     void editEnter() override;
     void editEscape() override;
-    void editDestroyed() override;
     void applyColors();
 
     std::unique_ptr<ui::EditControl> m_edit;

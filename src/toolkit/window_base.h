@@ -71,6 +71,9 @@ public:
     void SetSize(int w, int h);
     void SetRect(int px, int py, int w, int h);
     void SetTopmost(bool topmost);
+    // Asks the window for its limits (kMsgGetMinMaxInfo) and hands them to
+    // the window system, which keeps interactive resizes inside them.
+    void ApplySizeLimits();
     void Show();
     void ShowWithoutActivation();
     void Hide(bool remember);
@@ -101,6 +104,13 @@ public:
     // Dropped files arrive as kMsgDropFiles.
     void AcceptFiles(bool accept);
 
+    // The interactive move or resize while the left button is held, started
+    // from the toolkit's own hit test (edge: 1-8 as the drag mode). Where the
+    // window system cannot run one, the window follows the pointer itself
+    // until the button is released.
+    void StartInteractiveMove();
+    void StartInteractiveResize(int edge);
+
     // The window's top-left corner in screen coordinates.
     void ScreenOrigin(int& sx, int& sy) const;
     // The top-level window this window belongs to (itself for a top-level).
@@ -116,18 +126,19 @@ public:
 protected:
     // The idle call of RunModalLoop; frames forward it to OnIdle.
     virtual void OnModalIdle() {}
-    // Called by CEditBox to attach its native control.
-    void setShownFlag(bool value) { shown = value; }
+    // A child's rectangle or visibility changed (the native entry follows).
+    virtual void OnChildPlacement() {}
+    // The platform window has just been destroyed (after kMsgDestroy).
+    virtual void OnPlatformWindowDestroyed() {}
 
 private:
     friend class TopLevelRouter;
     bool createTopLevel(ui::TopLevelKind kind, const CImage32* icon, CWindowBase* owner);
     void detachChild(CWindowBase* child);
-    void childRect(int& ax, int& ay) const;
 
     std::vector<CWindowBase*> m_children;
     std::unique_ptr<ui::NativeWindow> m_native;
-    std::unique_ptr<TopLevelRouter> m_router;
+    std::shared_ptr<TopLevelRouter> m_router;
     bool m_childVisible = false;
     bool m_enabled = true;
     bool m_layered = false;

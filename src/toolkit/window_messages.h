@@ -38,7 +38,8 @@ inline constexpr std::uint32_t kMsgRButtonDblClk = 0x0206;
 inline constexpr std::uint32_t kMsgMButtonDown = 0x0207;
 inline constexpr std::uint32_t kMsgMButtonUp = 0x0208;
 inline constexpr std::uint32_t kMsgMouseWheel = 0x020A;  // wparam: keys | delta << 16
-inline constexpr std::uint32_t kMsgDropFiles = 0x0233;   // wparam: const DroppedFiles*, lparam: point
+inline constexpr std::uint32_t kMsgDropFiles =
+    0x0233;  // wparam: const std::vector<std::string>* (UTF-8 paths), lparam: point
 inline constexpr std::uint32_t kMsgMouseLeave = 0x02A3;
 inline constexpr std::uint32_t kMsgUser = 0x0400;
 // A popup-menu selection: wparam kMenuSelectionWord, lparam (menu id << 16) | command id.

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <set>
+
+#include "platform/window_system.h"
+#include "toolkit/window_messages.h"
+
+class CWindowBase;
+
+// Turns the events of one native top-level window into toolkit messages and
+// shares its input among the window and its toolkit children: the capture
+// holder gets every mouse message, otherwise the topmost visible, enabled
+// child under the pointer; windows that asked for it get one kMsgMouseLeave
+// when the pointer is no longer over them. Also runs the fallback move and
+// resize when the window system has no interactive one.
+class TopLevelRouter : public ui::NativeWindowEvents, public std::enable_shared_from_this<TopLevelRouter> {
+public:
+    explicit TopLevelRouter(CWindowBase& root) : m_root(&root) {}
+
+    void nativeMoved(int x, int y) override;
+    void nativeResized(int w, int h) override;
+    void nativePaint() override;
+    void nativeCloseRequest() override;
+    void nativeMouseMove(int x, int y, std::uint32_t keys) override;
+    void nativeMouseButton(ui::MouseButton button, bool down, bool doubleClick, int x, int y,
+                           std::uint32_t keys) override;
+    void nativeMouseWheel(int delta, int x, int y, std::uint32_t keys) override;
+    void nativeMouseLeave() override;
+    void nativeKey(int virtualKey, bool down) override;
+    void nativeActivation(bool active) override;
+    void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) override;
+
+    // Composes the window and its visible children; presents made meanwhile
+    // are folded into one present of the whole canvas at the end (unless
+    // the native window is painting, which shows the canvas itself).
+    void paintTree(bool presentAtEnd);
+    bool folding() const { return m_folding > 0; }
+
+    void setCapture(CWindowBase* window);
+    void releaseCapture(CWindowBase* window);
+    CWindowBase* capture() const { return m_capture; }
+    void trackLeave(CWindowBase* window) { m_leaveTracked.insert(window); }
+    void applyCursor(ui::CursorShape shape);
+    void forget(CWindowBase* window);
+    void detach() { m_root = nullptr; }
+
+    // edge 0: move; 1-8: resize by that edge.
+    void beginFallbackDrag(int edge);
+
+private:
+    CWindowBase* windowAt(CWindowBase* window, int x, int y, int& localX, int& localY);
+    void deliverMouse(std::uint32_t message, std::uintptr_t wparam, int x, int y);
+    void sendLeaves(CWindowBase* under);
+    void followFallbackDrag();
+
+    CWindowBase* m_root;
+    CWindowBase* m_capture = nullptr;
+    std::set<CWindowBase*> m_leaveTracked;
+    int m_folding = 0;
+    bool m_nativePainting = false;
+    bool m_cursorSet = false;
+    bool m_leftDown = false;  // as last delivered
+    ui::CursorShape m_cursor = ui::CursorShape::Arrow;
+    // Fallback drag: the edge (0 move), the pointer and rectangle at its start.
+    bool m_dragging = false;
+    int m_dragEdge = 0;
+    int m_dragStartX = 0, m_dragStartY = 0;
+    int m_startX = 0, m_startY = 0, m_startW = 0, m_startH = 0;
+    int m_pointerX = 0, m_pointerY = 0;  // last pointer position in the window
+
+public:
+    bool nativePainting() const { return m_nativePainting; }
+};
