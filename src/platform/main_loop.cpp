@@ -24,9 +24,13 @@ void onSignal(int) {
 }  // namespace
 
 struct MainLoop::Impl {
-    Impl(int& argc, char** argv) : app(argc, argv), scheduler(systemClock()) {}
+    // A window application (QApplication) created before the loop is used
+    // as it is; otherwise the loop runs a plain core application.
+    Impl(int& argc, char** argv)
+        : app(QCoreApplication::instance() == nullptr ? std::make_unique<QCoreApplication>(argc, argv) : nullptr),
+          scheduler(systemClock()) {}
 
-    QCoreApplication app;
+    std::unique_ptr<QCoreApplication> app;
     TickScheduler scheduler;
     QTimer timer;
     std::function<void()> work;

@@ -12,7 +12,9 @@
 // as callbacks on the same thread. One loop per process.
 class MainLoop {
 public:
-    // `argc`/`argv` must outlive the loop (the toolkit keeps them).
+    // `argc`/`argv` must outlive the loop (the toolkit keeps them). When a
+    // window application already exists (WindowApplication), the loop runs
+    // on it, so windows and the tick share one event loop.
     MainLoop(int& argc, char** argv);
     ~MainLoop();
     MainLoop(const MainLoop&) = delete;

@@ -47,9 +47,10 @@ class NativeWindowEvents {
 public:
     virtual void nativeMoved(int x, int y) = 0;
     virtual void nativeResized(int w, int h) = 0;
-    // The window needs its content: compose the canvas. Presents made while
-    // this runs are folded into the paint that follows.
-    virtual void nativePaint() = 0;
+    // The window needs its content: compose the canvas and return it (null
+    // for nothing to show). Presents made while this runs are folded into
+    // the paint that follows.
+    virtual const CImage32* nativePaint() = 0;
     virtual void nativeCloseRequest() = 0;
     virtual void nativeMouseMove(int x, int y, std::uint32_t keys) = 0;
     virtual void nativeMouseButton(MouseButton button, bool down, bool doubleClick, int x, int y,

@@ -38,11 +38,12 @@ void TopLevelRouter::nativeResized(int w, int h) {
     }
 }
 
-void TopLevelRouter::nativePaint() {
+const CImage32* TopLevelRouter::nativePaint() {
     const auto self = shared_from_this();
     m_nativePainting = true;
     paintTree(false);
     m_nativePainting = false;
+    return m_root != nullptr && !m_root->canvas.empty() ? &m_root->canvas : nullptr;
 }
 
 void TopLevelRouter::paintTree(bool presentAtEnd) {

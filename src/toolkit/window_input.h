@@ -20,7 +20,7 @@ public:
 
     void nativeMoved(int x, int y) override;
     void nativeResized(int w, int h) override;
-    void nativePaint() override;
+    const CImage32* nativePaint() override;
     void nativeCloseRequest() override;
     void nativeMouseMove(int x, int y, std::uint32_t keys) override;
     void nativeMouseButton(ui::MouseButton button, bool down, bool doubleClick, int x, int y,

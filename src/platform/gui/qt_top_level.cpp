@@ -1,0 +1,331 @@
+#include "platform/gui/qt_top_level.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QUrl>
+#include <QWheelEvent>
+#include <QWindow>
+
+#include "toolkit/image.h"
+#include "toolkit/window_messages.h"
+
+namespace ui {
+
+namespace {
+
+Qt::WindowFlags flagsFor(const TopLevelOptions& options) {
+    Qt::WindowFlags flags = Qt::FramelessWindowHint;
+    const bool shadow = options.kind == TopLevelKind::Shadow || options.kind == TopLevelKind::ShadowDoubleClick;
+    if (shadow || !options.withIcon) {
+        flags |= Qt::Tool;  // no task-bar entry
+    } else {
+        flags |= Qt::Window;
+    }
+    if (!shadow) {
+        flags |= Qt::NoDropShadowWindowHint;
+    }
+    return flags;
+}
+
+std::uint32_t keysOf(const QMouseEvent* event) {
+    std::uint32_t keys = 0;
+    const Qt::MouseButtons buttons = event->buttons();
+    if (buttons & Qt::LeftButton) {
+        keys |= kMkLButton;
+    }
+    if (buttons & Qt::RightButton) {
+        keys |= kMkRButton;
+    }
+    if (buttons & Qt::MiddleButton) {
+        keys |= kMkMButton;
+    }
+    if (event->modifiers() & Qt::ShiftModifier) {
+        keys |= kMkShift;
+    }
+    if (event->modifiers() & Qt::ControlModifier) {
+        keys |= kMkControl;
+    }
+    return keys;
+}
+
+}  // namespace
+
+bool canvasIsFlipped(const CImage32& canvas) {
+    return canvas.surfaceMemory() != nullptr;
+}
+
+QImage wrapCanvas(const CImage32& canvas, bool premultiplied) {
+    const QImage::Format format = premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+    const uchar* bits = canvasIsFlipped(canvas) ? canvas.surfaceMemory() : canvas.rows[0];
+    return QImage(bits, canvas.width, canvas.height, static_cast<qsizetype>(canvas.width) * 4, format);
+}
+
+int virtualKeyFor(int qtKey) {
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)) {
+        return qtKey;  // the same ASCII capitals
+    }
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24) {
+        return kVkF1 + (qtKey - Qt::Key_F1);
+    }
+    switch (qtKey) {
+    case Qt::Key_Backspace:
+        return kVkBack;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return kVkTab;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return kVkReturn;
+    case Qt::Key_Shift:
+        return kVkShift;
+    case Qt::Key_Control:
+        return kVkControl;
+    case Qt::Key_Alt:
+        return kVkMenu;
+    case Qt::Key_Escape:
+        return kVkEscape;
+    case Qt::Key_Space:
+        return kVkSpace;
+    case Qt::Key_PageUp:
+        return kVkPrior;
+    case Qt::Key_PageDown:
+        return kVkNext;
+    case Qt::Key_End:
+        return kVkEnd;
+    case Qt::Key_Home:
+        return kVkHome;
+    case Qt::Key_Left:
+        return kVkLeft;
+    case Qt::Key_Up:
+        return kVkUp;
+    case Qt::Key_Right:
+        return kVkRight;
+    case Qt::Key_Down:
+        return kVkDown;
+    case Qt::Key_Insert:
+        return kVkInsert;
+    case Qt::Key_Delete:
+        return kVkDelete;
+    default:
+        return 0;
+    }
+}
+
+QtTopLevel::QtTopLevel(const TopLevelOptions& options, NativeWindowEvents* events)
+    : QWidget(nullptr, flagsFor(options)), m_events(events) {
+    // The toolkit paints every pixel; Qt must neither clear nor fill.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(options.rect.x, options.rect.y, options.rect.w, options.rect.h);
+    setWindowTitle(QStringLiteral("Lumisto"));
+    if (options.icon != nullptr && !options.icon->empty()) {
+        const QImage icon = wrapCanvas(*options.icon, false);
+        setWindowIcon(QIcon(QPixmap::fromImage(canvasIsFlipped(*options.icon) ? icon.mirrored() : icon.copy())));
+    }
+}
+
+void QtTopLevel::detach() {
+    m_events = nullptr;
+    m_canvas = nullptr;
+}
+
+void QtTopLevel::applyTransientOwner() {
+    if (m_owner != nullptr && windowHandle() != nullptr && m_owner->windowHandle() != nullptr) {
+        windowHandle()->setTransientParent(m_owner->windowHandle());
+    }
+}
+
+void QtTopLevel::setLayeredLook(bool layered) {
+    if (layered == m_layered) {
+        return;
+    }
+    m_layered = layered;
+    // An alpha visual is chosen when the native window is made, so a window
+    // that exists already is made again with the new look.
+    const bool wasVisible = isVisible();
+    const bool created = windowHandle() != nullptr;
+    if (created) {
+        hide();
+        destroy();
+    }
+    setAttribute(Qt::WA_TranslucentBackground, layered);
+    if (layered) {
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+    if (created) {
+        create();
+        applyTransientOwner();
+    }
+    if (wasVisible) {
+        setAttribute(Qt::WA_ShowWithoutActivating, true);
+        show();
+    }
+}
+
+void QtTopLevel::showCanvas(const CImage32& canvas, const QRect& rect) {
+    m_canvas = &canvas;
+    if (!isVisible() || m_presenting) {
+        return;
+    }
+    m_presenting = true;
+    repaint(rect);
+    m_presenting = false;
+}
+
+void QtTopLevel::paintEvent(QPaintEvent*) {
+    if (!m_presenting && m_events != nullptr) {
+        // An exposure: the toolkit composes first.
+        m_presenting = true;
+        const CImage32* canvas = m_events->nativePaint();
+        m_presenting = false;
+        if (canvas != nullptr) {
+            m_canvas = canvas;
+        }
+    }
+    if (m_canvas == nullptr || m_canvas->empty()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage image = wrapCanvas(*m_canvas, m_layered);
+    if (canvasIsFlipped(*m_canvas)) {
+        painter.setTransform(QTransform(1, 0, 0, -1, 0, m_canvas->height));
+    }
+    painter.drawImage(0, 0, image);
+}
+
+void QtTopLevel::reportButton(QMouseEvent* event, bool down, bool doubleClick) {
+    if (m_events == nullptr) {
+        return;
+    }
+    MouseButton button = MouseButton::Left;
+    if (event->button() == Qt::RightButton) {
+        button = MouseButton::Right;
+    } else if (event->button() == Qt::MiddleButton) {
+        button = MouseButton::Middle;
+    } else if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    const QPoint p = event->position().toPoint();
+    m_events->nativeMouseButton(button, down, doubleClick, p.x(), p.y(), keysOf(event));
+}
+
+void QtTopLevel::mousePressEvent(QMouseEvent* event) {
+    reportButton(event, true, false);
+}
+
+void QtTopLevel::mouseReleaseEvent(QMouseEvent* event) {
+    reportButton(event, false, false);
+}
+
+void QtTopLevel::mouseDoubleClickEvent(QMouseEvent* event) {
+    reportButton(event, true, true);
+}
+
+void QtTopLevel::mouseMoveEvent(QMouseEvent* event) {
+    if (m_events != nullptr) {
+        const QPoint p = event->position().toPoint();
+        m_events->nativeMouseMove(p.x(), p.y(), keysOf(event));
+    }
+}
+
+void QtTopLevel::wheelEvent(QWheelEvent* event) {
+    if (m_events != nullptr) {
+        const QPoint p = event->position().toPoint();
+        std::uint32_t keys = 0;
+        if (event->modifiers() & Qt::ShiftModifier) {
+            keys |= kMkShift;
+        }
+        if (event->modifiers() & Qt::ControlModifier) {
+            keys |= kMkControl;
+        }
+        m_events->nativeMouseWheel(event->angleDelta().y(), p.x(), p.y(), keys);
+    }
+}
+
+void QtTopLevel::leaveEvent(QEvent*) {
+    if (m_events != nullptr) {
+        m_events->nativeMouseLeave();
+    }
+}
+
+void QtTopLevel::moveEvent(QMoveEvent*) {
+    if (m_events != nullptr) {
+        m_events->nativeMoved(x(), y());
+    }
+}
+
+void QtTopLevel::resizeEvent(QResizeEvent*) {
+    if (m_events != nullptr) {
+        m_events->nativeResized(width(), height());
+    }
+}
+
+void QtTopLevel::closeEvent(QCloseEvent* event) {
+    // Closing is the toolkit's decision.
+    event->ignore();
+    if (m_events != nullptr) {
+        m_events->nativeCloseRequest();
+    }
+}
+
+void QtTopLevel::keyPressEvent(QKeyEvent* event) {
+    const int key = virtualKeyFor(event->key());
+    if (m_events != nullptr && key != 0) {
+        m_events->nativeKey(key, true);
+    }
+}
+
+void QtTopLevel::keyReleaseEvent(QKeyEvent* event) {
+    const int key = virtualKeyFor(event->key());
+    if (m_events != nullptr && key != 0 && !event->isAutoRepeat()) {
+        m_events->nativeKey(key, false);
+    }
+}
+
+void QtTopLevel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && m_events != nullptr) {
+        m_events->nativeActivation(isActiveWindow());
+    }
+    QWidget::changeEvent(event);
+}
+
+void QtTopLevel::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void QtTopLevel::dragMoveEvent(QDragMoveEvent* event) {
+    if (event->mimeData()->hasUrls()) {
+        event->acceptProposedAction();
+    }
+}
+
+void QtTopLevel::dropEvent(QDropEvent* event) {
+    std::vector<std::string> paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) {
+            paths.push_back(url.toLocalFile().toStdString());
+        }
+    }
+    if (paths.empty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    if (m_events != nullptr) {
+        const QPoint p = event->position().toPoint();
+        m_events->nativeFilesDropped(paths, p.x(), p.y());
+    }
+}
+
+}  // namespace ui

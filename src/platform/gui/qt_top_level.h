@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+#include "platform/window_system.h"
+
+class QLineEdit;
+
+namespace ui {
+
+// A frameless top-level widget that shows a toolkit canvas and reports its
+// input to the toolkit. It never paints anything of its own.
+class QtTopLevel final : public QWidget {
+public:
+    QtTopLevel(const TopLevelOptions& options, NativeWindowEvents* events);
+
+    // The toolkit's window went: no more reports, nothing more to show.
+    void detach();
+    void showCanvas(const CImage32& canvas, const QRect& rect);
+    void setLayeredLook(bool layered);
+    bool layered() const { return m_layered; }
+    void setOwner(QWidget* owner) { m_owner = owner; }
+    void applyTransientOwner();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void reportButton(QMouseEvent* event, bool down, bool doubleClick);
+
+    NativeWindowEvents* m_events;
+    const CImage32* m_canvas = nullptr;
+    QWidget* m_owner = nullptr;
+    bool m_presenting = false;
+    bool m_layered = false;
+};
+
+// Wraps a canvas in place as a QImage. A surface-backed canvas keeps its
+// bottom row first in memory, so its image is upside down and is drawn
+// through canvasTransform.
+QImage wrapCanvas(const CImage32& canvas, bool premultiplied);
+bool canvasIsFlipped(const CImage32& canvas);
+
+// The toolkit's virtual-key code for a Qt key, or 0.
+int virtualKeyFor(int qtKey);
+
+}  // namespace ui

@@ -1,0 +1,126 @@
+#include <QApplication>
+#include <QEventLoop>
+#include <QScreen>
+#include <QTimer>
+#include <vector>
+
+#include "platform/gui/qt_edit_control.h"
+#include "platform/gui/qt_native_window.h"
+#include "platform/gui/window_application.h"
+
+namespace ui {
+
+namespace {
+
+class QtWindowSystem final : public WindowSystem {
+public:
+    std::unique_ptr<NativeWindow> createTopLevel(const TopLevelOptions& options, NativeWindowEvents& events) override {
+        auto window = std::make_unique<QtNativeWindow>(options, events);
+        return window->widget() != nullptr ? std::move(window) : nullptr;
+    }
+
+    std::unique_ptr<EditControl> createEdit(NativeWindow& parent, const Rect& rect,
+                                            EditControlEvents& events) override {
+        QtTopLevel* widget = static_cast<QtNativeWindow&>(parent).widget();
+        if (widget == nullptr) {
+            return nullptr;
+        }
+        return std::make_unique<QtEditControl>(widget, rect, events);
+    }
+
+    Rect screenRect() const override {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            return {0, 0, 0, 0};
+        }
+        const QRect r = screen->geometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+
+    Rect workArea() const override {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        if (screen == nullptr) {
+            return {0, 0, 0, 0};
+        }
+        const QRect r = screen->availableGeometry();
+        return {r.x(), r.y(), r.width(), r.height()};
+    }
+
+    void processPendingEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+    // A nested loop: Qt keeps serving every timer (the application's tick
+    // among them) while it runs.
+    void runModalLoop(const std::function<bool()>& done, const std::function<void()>& idle) override {
+        if (done()) {
+            return;
+        }
+        QEventLoop loop;
+        QTimer timer;
+        timer.setTimerType(Qt::PreciseTimer);
+        timer.setInterval(40);
+        QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
+            if (!done()) {
+                idle();
+            }
+            if (done()) {
+                loop.quit();
+            }
+        });
+        std::function<void()> check = [&] {
+            if (done()) {
+                loop.quit();
+            }
+        };
+        m_loops.push_back(&check);
+        timer.start();
+        loop.exec();
+        m_loops.erase(std::find(m_loops.begin(), m_loops.end(), &check));
+    }
+
+    void wakeModalLoops() override {
+        if (m_loops.empty()) {
+            return;
+        }
+        QTimer::singleShot(0, qApp, [this] {
+            const std::vector<std::function<void()>*> loops = m_loops;
+            for (auto* check : loops) {
+                if (std::find(m_loops.begin(), m_loops.end(), check) != m_loops.end()) {
+                    (*check)();
+                }
+            }
+        });
+    }
+
+    void wake(std::function<void()> work) override {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app != nullptr) {
+            QMetaObject::invokeMethod(app, std::move(work), Qt::QueuedConnection);
+        }
+    }
+
+private:
+    std::vector<std::function<void()>*> m_loops;  // innermost last
+};
+
+}  // namespace
+
+}  // namespace ui
+
+struct WindowApplication::Impl {
+    Impl(int& argc, char** argv) : app(argc, argv) {
+        QApplication::setQuitOnLastWindowClosed(false);
+        ui::setWindowSystem(&system);
+    }
+    ~Impl() { ui::setWindowSystem(nullptr); }
+
+    QApplication app;
+    ui::QtWindowSystem system;
+};
+
+WindowApplication::WindowApplication(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {}
+
+WindowApplication::~WindowApplication() = default;
+
+ui::WindowSystem& WindowApplication::windowSystem() {
+    return m_impl->system;
+}
