@@ -20,5 +20,5 @@ void BusyTick();
 bool IsBusy();
 // The clock the stripes step by (the system clock unless a test sets one).
 void SetBusyClock(const MillisecondClock* clock);
-// How many pixels the stripes have moved since BeginBusy (for tests).
+// The stripes' current offset in pixels, 0 .. tile size - 1 (for tests).
 int BusyOffset();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "platform/gui/text_rasterizer.h"
@@ -12,7 +13,11 @@ namespace {
 
 class TextTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { ui::InstallTextWithoutWindows(); }
+    static void SetUpTestSuite() {
+        // No display in tests: the offscreen platform, unless one is chosen.
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        ui::InstallTextWithoutWindows();
+    }
     void SetUp() override { ASSERT_TRUE(CreateMainFont(font)); }
     CFont font;
 };
