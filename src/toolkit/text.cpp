@@ -6,14 +6,20 @@
 
 namespace {
 
-// dst + (pen - dst) * coverage / 255 per colour channel, rounded; the alpha
-// byte of dst is kept.
+// round(x / 255) for 0 <= x <= 255 * 255, without a division.
+inline int divide255(int x) {
+    x += 128;
+    return (x + (x >> 8)) >> 8;
+}
+
+// dst + (pen - dst) * coverage / 255 per colour channel, rounded half away
+// from zero; the alpha byte of dst is kept.
 inline std::uint32_t blendCoverage(std::uint32_t dst, std::uint32_t pen, int coverage) {
     std::uint32_t out = dst & 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) {
         const int d = static_cast<int>((dst >> shift) & 0xFF);
         const int p = static_cast<int>((pen >> shift) & 0xFF);
-        const int v = d + ((p - d) * coverage + (p >= d ? 127 : -127)) / 255;
+        const int v = p >= d ? d + divide255((p - d) * coverage) : d - divide255((d - p) * coverage);
         out |= static_cast<std::uint32_t>(v) << shift;
     }
     return out;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -11,6 +13,8 @@
 #include <QPainter>
 #include <QString>
 #include <QStringList>
+#include <QStaticText>
+#include <QTextLayout>
 
 namespace ui {
 
@@ -27,9 +31,15 @@ const QStringList& fallbackFaces() {
 
 class QtFont final : public PlatformFont {
 public:
-    explicit QtFont(const QFont& qfont) : font(qfont), metrics(qfont) {}
+    explicit QtFont(const QFont& qfont) : font(qfont), metrics(qfont), serial(++s_serials) {}
     QFont font;
     QFontMetrics metrics;
+    // Tells fonts apart in the layout cache even when one is created where a
+    // destroyed one lived.
+    std::uint64_t serial;
+
+private:
+    static inline std::uint64_t s_serials = 0;
 };
 
 QString toQString(std::string_view utf8) {
@@ -102,26 +112,69 @@ public:
                            const TextBox& visible) override;
 
 private:
+    // Laid-out single lines, keyed by font and text: windows repaint the
+    // same captions, rows and lyric lines frame after frame.
+    struct LaidOut {
+        QStaticText text;
+        int width = 0;
+    };
+    const LaidOut& laidOut(const QtFont& font, const QString& text);
+    std::unordered_map<std::uint64_t, std::unordered_map<QString, LaidOut>> m_lines;
+    std::size_t m_lineCount = 0;
+
     QImage m_scratch;
+    std::vector<std::uint8_t> m_coverage;
 };
 
-// Single-line text is placed on whole pixels the way the layouts expect:
-// centred with integer halves of the spare room, baseline at top + ascent.
-QRect singleLineRect(const QtFont& font, const QString& text, const TextBox& box, std::uint32_t format, int textFlags) {
-    const QSize size = font.metrics.size(textFlags, text);
-    int x = box.x;
-    int y = box.y;
-    if ((format & kDtCenter) != 0) {
-        x += (box.w - size.width()) / 2;
-    } else if ((format & kDtRight) != 0) {
-        x += box.w - size.width();
+// Prefix processing: "&x" shows x underlined, "&&" one ampersand. Returns
+// the shown text and the index of the underlined character (-1 for none).
+QString stripPrefixes(const QString& text, int& underlined) {
+    QString shown;
+    shown.reserve(text.size());
+    underlined = -1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+            if (text[i] != QLatin1Char('&') && underlined < 0) {
+                underlined = static_cast<int>(shown.size());
+            }
+        } else if (text[i] == QLatin1Char('&')) {
+            continue;  // a trailing ampersand shows nothing
+        }
+        shown.append(text[i]);
     }
-    if ((format & kDtVCenter) != 0) {
-        y += (box.h - size.height()) / 2;
-    } else if ((format & kDtBottom) != 0) {
-        y += box.h - size.height();
+    return shown;
+}
+
+// The scratch is premultiplied ARGB32, Qt's fast path for glyphs; with a
+// white pen on a cleared image its alpha is the coverage.
+void clearScratch(QImage& scratch, int w, int h) {
+    for (int r = 0; r < h; ++r) {
+        std::fill_n(reinterpret_cast<quint32*>(scratch.scanLine(r)), w, 0u);
     }
-    return QRect(x, y, size.width(), size.height());
+}
+
+}  // namespace
+
+const QtTextBackend::LaidOut& QtTextBackend::laidOut(const QtFont& font, const QString& text) {
+    constexpr std::size_t kMaxLines = 256;
+    if (m_lineCount >= kMaxLines) {
+        m_lines.clear();
+        m_lineCount = 0;
+    }
+    auto& lines = m_lines[font.serial];
+    auto found = lines.find(text);
+    if (found != lines.end()) {
+        return found->second;
+    }
+    LaidOut line;
+    line.text.setText(text);
+    line.text.setTextFormat(Qt::PlainText);
+    line.text.setTextOption(QTextOption(Qt::AlignLeft));
+    line.text.prepare(QTransform(), font.font);
+    line.width = font.metrics.horizontalAdvance(text);
+    ++m_lineCount;
+    return lines.emplace(text, std::move(line)).first->second;
 }
 
 CoverageView QtTextBackend::rasterize(const PlatformFont& font, std::string_view utf8, const TextBox& box,
@@ -132,34 +185,79 @@ CoverageView QtTextBackend::rasterize(const PlatformFont& font, std::string_view
         return view;
     }
     QString text = toQString(utf8);
+    const bool prefixes = (format & kDtNoPrefix) == 0;
     const bool singleLine = (format & kDtSingleLine) != 0;
-    int textFlags = (format & kDtNoPrefix) != 0 ? 0 : Qt::TextShowMnemonic;
-    QRect layout;
+    QRect area;
+    QPoint origin;
+    QTextLayout layout;
+    const LaidOut* cached = nullptr;
+    int lineAscent = 0;
     if (singleLine) {
         text.remove(QLatin1Char('\r'));
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        textFlags |= Qt::TextSingleLine;
-        layout = singleLineRect(qt, text, box, format, textFlags);
+        int underlined = -1;
+        if (prefixes) {
+            text = stripPrefixes(text, underlined);
+        }
+        int textWidth = 0;
+        if (underlined < 0) {
+            cached = &laidOut(qt, text);
+            textWidth = cached->width;
+        } else {
+            // One shaping pass gives both the width and the glyphs.
+            layout.setText(text);
+            layout.setFont(qt.font);
+            QTextOption option;
+            option.setWrapMode(QTextOption::NoWrap);
+            layout.setTextOption(option);
+            QTextLayout::FormatRange range;
+            range.start = underlined;
+            range.length = 1;
+            range.format.setFontUnderline(true);
+            layout.setFormats({range});
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            layout.endLayout();
+            if (!line.isValid()) {
+                return view;
+            }
+            textWidth = static_cast<int>(std::ceil(line.naturalTextWidth()));
+            lineAscent = static_cast<int>(std::lround(line.ascent()));
+        }
+        const int textHeight = qt.metrics.height();
+        // Whole pixels, centred with integer halves of the spare room, as the
+        // layouts that measure with MeasureText expect.
+        int x = box.x;
+        int y = box.y;
+        if ((format & kDtCenter) != 0) {
+            x += (box.w - textWidth) / 2;
+        } else if ((format & kDtRight) != 0) {
+            x += box.w - textWidth;
+        }
+        if ((format & kDtVCenter) != 0) {
+            y += (box.h - textHeight) / 2;
+        } else if ((format & kDtBottom) != 0) {
+            y += box.h - textHeight;
+        }
+        origin = cached != nullptr ? QPoint(x, y) : QPoint(x, y + qt.metrics.ascent() - lineAscent);
         // Glyphs may reach past their advances (italics, "f", accents).
-        const int margin = qt.metrics.height() / 2 + 2;
-        layout.adjust(-margin, -margin, margin, margin);
+        const int margin = textHeight / 2 + 2;
+        area = QRect(x - margin, y - margin, textWidth + 2 * margin, textHeight + 2 * margin);
     } else {
-        layout = QRect(box.x, box.y, box.w, box.h);
+        area = QRect(box.x, box.y, box.w, box.h);
     }
-    const QRect area = layout.intersected(QRect(visible.x, visible.y, visible.w, visible.h));
+    area = area.intersected(QRect(visible.x, visible.y, visible.w, visible.h));
     if (area.isEmpty()) {
         return view;
     }
     if (m_scratch.width() < area.width() || m_scratch.height() < area.height()) {
         m_scratch = QImage(std::max(area.width(), m_scratch.width()), std::max(area.height(), m_scratch.height()),
-                           QImage::Format_Alpha8);
+                           QImage::Format_ARGB32_Premultiplied);
         if (m_scratch.isNull()) {
             return view;
         }
     }
-    for (int r = 0; r < area.height(); ++r) {
-        std::fill_n(m_scratch.scanLine(r), area.width(), static_cast<uchar>(0));
-    }
+    clearScratch(m_scratch, area.width(), area.height());
     {
         QPainter painter(&m_scratch);
         painter.setClipRect(0, 0, area.width(), area.height());
@@ -167,30 +265,40 @@ CoverageView QtTextBackend::rasterize(const PlatformFont& font, std::string_view
         painter.setFont(qt.font);
         painter.setPen(QColor(255, 255, 255, 255));
         painter.setRenderHint(QPainter::TextAntialiasing, qt.font.styleStrategy() != QFont::NoAntialias);
-        if (singleLine) {
-            const QRect tight = singleLineRect(qt, text, box, format, textFlags);
-            painter.drawText(tight, textFlags | Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, text);
+        if (cached != nullptr) {
+            painter.drawStaticText(origin, cached->text);
+        } else if (singleLine) {
+            layout.draw(&painter, origin);
         } else {
-            int align = 0;
-            align |= (format & kDtCenter) != 0 ? Qt::AlignHCenter
+            int flags = prefixes ? Qt::TextShowMnemonic : 0;
+            flags |= (format & kDtCenter) != 0 ? Qt::AlignHCenter
                                                : ((format & kDtRight) != 0 ? Qt::AlignRight : Qt::AlignLeft);
-            align |= Qt::AlignTop;
+            flags |= Qt::AlignTop;
             if ((format & kDtWordBreak) != 0) {
-                align |= Qt::TextWordWrap;
+                flags |= Qt::TextWordWrap;
             }
-            painter.drawText(layout, textFlags | align, text);
+            painter.drawText(QRect(box.x, box.y, box.w, box.h), flags, text);
+        }
+    }
+    // Pack the alpha bytes into the coverage buffer.
+    m_coverage.resize(static_cast<std::size_t>(area.width()) * area.height());
+    for (int r = 0; r < area.height(); ++r) {
+        const auto* source = reinterpret_cast<const quint32*>(m_scratch.constScanLine(r));
+        std::uint8_t* target = m_coverage.data() + static_cast<std::size_t>(r) * area.width();
+        for (int c = 0; c < area.width(); ++c) {
+            target[c] = static_cast<std::uint8_t>(source[c] >> 24);
         }
     }
     view.left = area.x();
     view.top = area.y();
     view.width = area.width();
     view.height = area.height();
-    view.bits = m_scratch.constScanLine(0);
-    view.stride = static_cast<int>(m_scratch.bytesPerLine());
+    view.bits = m_coverage.data();
+    view.stride = area.width();
     return view;
 }
 
-}  // namespace
+namespace {}  // namespace
 
 TextBackend& qtTextBackend() {
     static QtTextBackend backend;
