@@ -54,7 +54,13 @@ public:
     }
 };
 
+CWindowBase* g_openBox = nullptr;
+
 }  // namespace
+
+CWindowBase* OpenMessageBox() {
+    return g_openBox;
+}
 
 int MessageBoxWidth(const std::string& message) {
     const CFont* font = theme().mainFont;
@@ -104,7 +110,10 @@ bool ShowMessageBox(CWindowBase* owner, const std::string& caption, const std::s
     self->SetTopmost(true);
     self->Activate();
     self->RepaintAll();
+    CWindowBase* const outer = g_openBox;
+    g_openBox = self;
     self->RunModalLoop();
+    g_openBox = outer;
     // The owner may have gone while the box was open.
     if (CWindowBase* ownerWindow = FindWindowObject(ownerHandle)) {
         ownerWindow->Enable(true);

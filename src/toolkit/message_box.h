@@ -14,5 +14,8 @@ class CWindowBase;
 bool ShowMessageBox(CWindowBase* owner, const std::string& caption, const std::string& message, bool withCancel,
                     const CImage32* icon = nullptr);
 
+// The box that is open now, or null (the innermost one when boxes nest).
+CWindowBase* OpenMessageBox();
+
 // The box's width for a message: its main-font width + 40, within 320..1024.
 int MessageBoxWidth(const std::string& message);
