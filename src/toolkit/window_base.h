@@ -155,3 +155,10 @@ MessageResult SendWindowMessage(WindowHandle handle, std::uint32_t message, std:
 bool PostWindowMessage(WindowHandle handle, std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam);
 // Delivers the queued messages (PumpMessages does this too).
 void DeliverPostedMessages();
+// Every existing top-level window paints itself again (after the colour
+// settings changed the theme).
+void RepaintAllTopLevelWindows();
+// The primary screen and its work area (without panels); empty without a
+// window system.
+ui::Rect GetScreenRect();
+ui::Rect GetWorkArea();

@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <unordered_map>
+#include <vector>
 
 #include "toolkit/window_base.h"
 #include "toolkit/window_registry.h"
@@ -93,4 +94,29 @@ void DeliverPostedMessages() {
     for (const PostedMessage& m : batch) {
         SendWindowMessage(m.handle, m.message, m.wparam, m.lparam);
     }
+}
+
+void RepaintAllTopLevelWindows() {
+    std::vector<WindowHandle> handles;
+    for (const auto& entry : registry().windows) {
+        if (entry.second->IsTopLevel()) {
+            handles.push_back(entry.first);
+        }
+    }
+    // A repaint may create or destroy windows: each is looked up again.
+    for (WindowHandle handle : handles) {
+        if (CWindowBase* window = FindWindowObject(handle); window != nullptr && window->IsVisible()) {
+            window->RepaintAll();
+        }
+    }
+}
+
+ui::Rect GetScreenRect() {
+    ui::WindowSystem* system = ui::windowSystem();
+    return system != nullptr ? system->screenRect() : ui::Rect{};
+}
+
+ui::Rect GetWorkArea() {
+    ui::WindowSystem* system = ui::windowSystem();
+    return system != nullptr ? system->workArea() : ui::Rect{};
 }

@@ -18,7 +18,9 @@
 
 namespace {
 
-bool pulseRunning() { return std::system("pactl info > /dev/null 2>&1") == 0; }
+bool pulseRunning() {
+    return std::system("pactl info > /dev/null 2>&1") == 0;
+}
 
 std::string defaultSink() {
     std::string name;
@@ -51,8 +53,8 @@ pid_t startRecording(const std::string& sink, const std::string& path) {
 double peakOf(const std::string& raw) {
     double peak = 0;
     for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(raw[i]) |
-                                                      static_cast<unsigned char>(raw[i + 1]) << 8);
+        const auto sample =
+            static_cast<std::int16_t>(static_cast<unsigned char>(raw[i]) | static_cast<unsigned char>(raw[i + 1]) << 8);
         peak = std::max(peak, std::abs(static_cast<double>(sample)));
     }
     return peak;

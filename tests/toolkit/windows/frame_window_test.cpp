@@ -306,6 +306,29 @@ TEST_F(FrameFixture, ChildrenShareInput) {
     EXPECT_FALSE(child.shown);
 }
 
+TEST_F(FrameFixture, DoubleClicksOnlyForDoubleClickWindows) {
+    Probe plain;
+    Probe lists;
+    lists.doubleClick = true;
+    plain.SetRect(10, 30, 40, 20);
+    lists.SetRect(60, 30, 40, 20);
+    ASSERT_TRUE(plain.CreateChild(&frame));
+    ASSERT_TRUE(lists.CreateChild(&frame));
+    plain.Show();
+    lists.Show();
+    native->events.nativeMouseButton(ui::MouseButton::Left, true, true, 20, 35, kMkLButton);
+    native->events.nativeMouseButton(ui::MouseButton::Left, false, false, 20, 35, 0);
+    native->events.nativeMouseButton(ui::MouseButton::Left, true, true, 70, 35, kMkLButton);
+    native->events.nativeMouseButton(ui::MouseButton::Left, false, false, 70, 35, 0);
+    EXPECT_EQ(plain.seen, (std::vector<std::uint32_t>{kMsgLButtonDown, kMsgLButtonUp}));
+    EXPECT_EQ(lists.seen, (std::vector<std::uint32_t>{kMsgLButtonDblClk, kMsgLButtonUp}));
+    // A destroyed child leaves its parent's list and gets no more input.
+    lists.DestroyPlatformWindow();
+    EXPECT_EQ(frame.Children().size(), 1u);
+    RepaintAllTopLevelWindows();
+    EXPECT_EQ(GetWorkArea().h, 1040);
+}
+
 TEST_F(FrameFixture, PostedMessagesReachLiveWindowsOnly) {
     Probe target;
     target.SetRect(0, 0, 10, 10);

@@ -1,0 +1,193 @@
+#include "platform/gui/test_hooks.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QDropEvent>
+#include <QUrl>
+#include <QPixmap>
+#include <QScreen>
+
+#include "platform/gui/qt_native_window.h"
+
+namespace ui::testhooks {
+
+namespace {
+
+QWidget* widgetOf(NativeWindow& window) {
+    return static_cast<QtNativeWindow&>(window).widget();
+}
+
+QLineEdit* entryOf(NativeWindow& window) {
+    QWidget* widget = widgetOf(window);
+    return widget != nullptr ? widget->findChild<QLineEdit*>() : nullptr;
+}
+
+std::uint32_t rgbOf(const QColor& c) {
+    return static_cast<std::uint32_t>(c.rgb()) & 0xFFFFFF;
+}
+
+QImage shownImage(NativeWindow& window) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr || QGuiApplication::primaryScreen() == nullptr) {
+        return {};
+    }
+    QImage image = QGuiApplication::primaryScreen()->grabWindow(widget->winId()).toImage();
+    if (image.isNull()) {
+        // The offscreen platform keeps no store for translucent windows:
+        // render the widget as its paint would.
+        image = QImage(widget->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        widget->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    return image;
+}
+
+}  // namespace
+
+void sendMouse(NativeWindow& window, MouseAction action, int x, int y, bool leftHeld) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (action) {
+    case MouseAction::Move:
+        break;
+    case MouseAction::Press:
+        type = QEvent::MouseButtonPress;
+        button = Qt::LeftButton;
+        break;
+    case MouseAction::Release:
+        type = QEvent::MouseButtonRelease;
+        button = Qt::LeftButton;
+        break;
+    case MouseAction::DoubleClick:
+        type = QEvent::MouseButtonDblClick;
+        button = Qt::LeftButton;
+        break;
+    }
+    const QPointF local(x, y);
+    const QPointF global = widget->mapToGlobal(local);
+    QMouseEvent event(type, local, local, global, button, leftHeld ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void sendKey(NativeWindow& window, Key key) {
+    QLineEdit* entry = entryOf(window);
+    if (entry == nullptr) {
+        return;
+    }
+    int code = Qt::Key_Return;
+    QString text = QStringLiteral("\r");
+    if (key == Key::Escape) {
+        code = Qt::Key_Escape;
+        text = QStringLiteral("\x1b");
+    } else if (key == Key::Tab) {
+        code = Qt::Key_Tab;
+        text = QStringLiteral("\t");
+    }
+    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(entry, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
+    QApplication::sendEvent(entry, &release);
+}
+
+void typeText(NativeWindow& window, const std::string& utf8) {
+    QLineEdit* entry = entryOf(window);
+    if (entry == nullptr) {
+        return;
+    }
+    for (const QChar ch : QString::fromStdString(utf8)) {
+        QKeyEvent press(QEvent::KeyPress, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(entry, &press);
+    }
+}
+
+void commitInputMethodText(NativeWindow& window, const std::string& utf8) {
+    QLineEdit* entry = entryOf(window);
+    if (entry == nullptr) {
+        return;
+    }
+    QInputMethodEvent preedit(QStringLiteral("zhong"), {});
+    QApplication::sendEvent(entry, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromStdString(utf8));
+    QApplication::sendEvent(entry, &commit);
+}
+
+std::string entryText(NativeWindow& window) {
+    QLineEdit* entry = entryOf(window);
+    return entry != nullptr ? entry->text().toStdString() : std::string();
+}
+
+std::uint32_t entryTextColor(NativeWindow& window) {
+    QLineEdit* entry = entryOf(window);
+    return entry != nullptr ? rgbOf(entry->palette().color(QPalette::Active, QPalette::Text)) : 0;
+}
+
+std::uint32_t entryBaseColor(NativeWindow& window) {
+    QLineEdit* entry = entryOf(window);
+    return entry != nullptr ? rgbOf(entry->palette().color(QPalette::Active, QPalette::Base)) : 0;
+}
+
+void dropFiles(NativeWindow& window, const std::vector<std::string>& paths, int x, int y) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) {
+        urls.push_back(QUrl::fromLocalFile(QString::fromStdString(path)));
+    }
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent drop(QPointF(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &drop);
+}
+
+CursorShape cursorShape(NativeWindow& window) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr || !widget->testAttribute(Qt::WA_SetCursor)) {
+        return CursorShape::Arrow;
+    }
+    switch (widget->cursor().shape()) {
+    case Qt::SizeHorCursor:
+        return CursorShape::SizeWestEast;
+    case Qt::SizeVerCursor:
+        return CursorShape::SizeNorthSouth;
+    case Qt::SizeFDiagCursor:
+        return CursorShape::SizeNorthWestSouthEast;
+    case Qt::SizeBDiagCursor:
+        return CursorShape::SizeNorthEastSouthWest;
+    default:
+        return CursorShape::Arrow;
+    }
+}
+
+unsigned long nativeId(NativeWindow& window) {
+    QWidget* widget = widgetOf(window);
+    return widget != nullptr ? static_cast<unsigned long>(widget->winId()) : 0;
+}
+
+bool shownPixel(NativeWindow& window, int x, int y, std::uint32_t& argb) {
+    const QImage image = shownImage(window);
+    if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) {
+        return false;
+    }
+    argb = static_cast<std::uint32_t>(image.pixel(x, y));
+    return true;
+}
+
+bool saveShown(NativeWindow& window, const std::string& path) {
+    const QImage image = shownImage(window);
+    return !image.isNull() && image.save(QString::fromStdString(path), "PNG");
+}
+
+}  // namespace ui::testhooks

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/window_system.h"
+
+// Input and read-back for tests of real windows on the offscreen platform:
+// events go through Qt's own delivery to the widgets, and pixels are read
+// from what the window system was given.
+namespace ui::testhooks {
+
+enum class MouseAction { Move, Press, Release, DoubleClick };
+void sendMouse(NativeWindow& window, MouseAction action, int x, int y, bool leftHeld);
+
+enum class Key { Enter, Escape, Tab };
+// To the native entry of the window.
+void sendKey(NativeWindow& window, Key key);
+void typeText(NativeWindow& window, const std::string& utf8);
+// An input method's committed text, as a CJK input method sends it.
+void commitInputMethodText(NativeWindow& window, const std::string& utf8);
+std::string entryText(NativeWindow& window);
+// The entry's text and base colours as 0xRRGGBB.
+std::uint32_t entryTextColor(NativeWindow& window);
+std::uint32_t entryBaseColor(NativeWindow& window);
+
+// Files dropped at (x, y), as a file manager drops them.
+void dropFiles(NativeWindow& window, const std::vector<std::string>& paths, int x, int y);
+
+CursorShape cursorShape(NativeWindow& window);
+// The window system's id of the window (an X window id under xcb).
+unsigned long nativeId(NativeWindow& window);
+// A pixel of what the window shows, 0xAARRGGBB (premultiplied for a
+// layered window); false outside it.
+bool shownPixel(NativeWindow& window, int x, int y, std::uint32_t& argb);
+// Saves what the window shows as a PNG.
+bool saveShown(NativeWindow& window, const std::string& path);
+
+}  // namespace ui::testhooks

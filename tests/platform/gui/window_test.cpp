@@ -1,0 +1,250 @@
+// Real toolkit windows on Qt's offscreen platform (ctest sets
+// QT_QPA_PLATFORM=offscreen): events go through Qt's delivery, pixels are
+// read back from what the window system shows.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gui/test_hooks.h"
+#include "platform/gui/window_application.h"
+#include "platform/main_loop.h"
+#include "toolkit/edit_box.h"
+#include "toolkit/frame_window.h"
+
+namespace {
+
+using ui::testhooks::MouseAction;
+
+void ensureApplication() {
+    // Unit tests never need a display, whatever the environment offers.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "test_platform_gui";
+    static char* argv[] = {name, nullptr};
+    static WindowApplication* app = new WindowApplication(argc, argv);
+    (void)app;
+    ToolkitStartup();
+}
+
+struct GuiFixture : ::testing::Test {
+    CFrameWindow frame;
+    void SetUp() override {
+        ensureApplication();
+        frame.SetRect(40, 30, 400, 300);
+        ASSERT_TRUE(frame.ShowFrame(nullptr, nullptr, 4));
+        CWindowBase::PumpMessages();
+    }
+    ui::NativeWindow& native() { return *frame.surface; }
+    std::uint32_t pixel(int x, int y) {
+        std::uint32_t argb = 0;
+        EXPECT_TRUE(ui::testhooks::shownPixel(native(), x, y, argb));
+        return argb;
+    }
+};
+
+TEST_F(GuiFixture, FrameShowsItsLookAndClosesByItsButton) {
+    EXPECT_TRUE(frame.IsVisible());
+    EXPECT_EQ(pixel(0, 0), 0xFF000000u);
+    EXPECT_EQ(pixel(400 - 18, 10), 0xFF603020u);  // close face, normal state
+    ui::testhooks::sendMouse(native(), MouseAction::Move, 400 - 18, 10, false);
+    EXPECT_EQ(frame.buttonState[kButtonClose], 1);
+    EXPECT_EQ(pixel(400 - 18, 10), 0xFF805040u);  // hover: 0xFF606060 + 0x1FEFE0
+    ui::testhooks::sendMouse(native(), MouseAction::Press, 400 - 18, 10, true);
+    EXPECT_EQ(frame.buttonState[kButtonClose], 2);
+    ui::testhooks::sendMouse(native(), MouseAction::Release, 100, 100, false);
+    EXPECT_TRUE(frame.Exists());
+    ui::testhooks::sendMouse(native(), MouseAction::Press, 400 - 18, 10, true);
+    ui::testhooks::sendMouse(native(), MouseAction::Release, 400 - 18, 10, false);
+    EXPECT_FALSE(frame.Exists());
+    CWindowBase::PumpMessages();  // the widget goes after its handler returned
+}
+
+TEST_F(GuiFixture, ResizeRecreatesCanvasAndBorderGivesCursor) {
+    frame.SetResizable(true);
+    ui::testhooks::sendMouse(native(), MouseAction::Move, 1, 150, false);
+    EXPECT_EQ(ui::testhooks::cursorShape(native()), ui::CursorShape::SizeWestEast);
+    ui::testhooks::sendMouse(native(), MouseAction::Move, 1, 1, false);
+    EXPECT_EQ(ui::testhooks::cursorShape(native()), ui::CursorShape::SizeNorthWestSouthEast);
+    ui::testhooks::sendMouse(native(), MouseAction::Move, 200, 150, false);
+    EXPECT_EQ(ui::testhooks::cursorShape(native()), ui::CursorShape::Arrow);
+
+    frame.SetSize(500, 260);
+    CWindowBase::PumpMessages();
+    EXPECT_EQ(frame.canvas.width, 500);
+    EXPECT_EQ(frame.canvas.height, 260);
+    frame.RepaintAll();
+    EXPECT_EQ(pixel(499, 259), 0xFF000000u);
+    EXPECT_EQ(pixel(500 - 18, 10), 0xFF603020u);  // the close button followed the edge
+
+    // Dragging the right border without a window manager: the toolkit
+    // resizes, never below the minimum track width.
+    ui::testhooks::sendMouse(native(), MouseAction::Press, 498, 130, true);
+    ui::testhooks::sendMouse(native(), MouseAction::Move, 10, 130, true);
+    ui::testhooks::sendMouse(native(), MouseAction::Release, 10, 130, false);
+    CWindowBase::PumpMessages();
+    EXPECT_EQ(frame.width, 256);
+    EXPECT_EQ(frame.canvas.width, 256);
+}
+
+struct RecordingEdit : CEditBox {
+    static std::vector<std::string>* log;
+    void OnEnter() override { log->push_back("slot1"); }
+    void OnEscape() override { log->push_back("slot2"); }
+};
+std::vector<std::string>* RecordingEdit::log = nullptr;
+
+TEST_F(GuiFixture, EditBoxKeysColoursLimitAndInputMethod) {
+    static std::vector<std::string> log;
+    log.clear();
+    RecordingEdit::log = &log;
+    RecordingEdit edit;
+    edit.SetRect(20, 40, 200, 22);
+    ASSERT_TRUE(edit.CreateEdit(&frame, 0));
+    edit.SetOnEnter([] { log.push_back("enter callback"); });
+    edit.SetOnEscape([] { log.push_back("escape callback"); });
+    edit.SetColors(0xFF0000, 0x0000FF);
+    EXPECT_EQ(edit.textColor, 0x0000FFu);  // stored as 0x00BBGGRR
+    EXPECT_EQ(ui::testhooks::entryTextColor(native()), 0xFF0000u);
+    EXPECT_EQ(ui::testhooks::entryBaseColor(native()), 0x0000FFu);
+
+    ui::testhooks::typeText(native(), "ab");
+    ui::testhooks::sendKey(native(), ui::testhooks::Key::Enter);
+    ui::testhooks::sendKey(native(), ui::testhooks::Key::Tab);
+    ui::testhooks::sendKey(native(), ui::testhooks::Key::Escape);
+    EXPECT_EQ(edit.GetText(), "ab");
+    EXPECT_EQ(log, (std::vector<std::string>{"slot1", "enter callback", "slot2", "escape callback"}));
+
+    ui::testhooks::commitInputMethodText(native(), "中文");
+    EXPECT_EQ(edit.GetText(), "ab中文");
+    char buffer[4] = "xyz";
+    EXPECT_EQ(edit.GetText(buffer, sizeof buffer), 3);
+    EXPECT_STREQ(buffer, "ab\xE4");
+
+    edit.SetText("");
+    edit.SetLimit(3);
+    ui::testhooks::typeText(native(), "12345");
+    EXPECT_EQ(edit.GetText(), "123");
+    edit.SetReadOnly(true);
+    ui::testhooks::typeText(native(), "9");
+    EXPECT_EQ(edit.GetText(), "123");
+
+    frame.DestroyPlatformWindow();  // the entry goes with its window
+    EXPECT_FALSE(edit.Exists());
+    EXPECT_EQ(edit.GetText(), "123");
+    CWindowBase::PumpMessages();
+}
+
+struct QuitOnMessage : CFrameWindow {
+    int idles = 0;
+    MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        if (m == kMsgUser + 1) {
+            DestroyPlatformWindow();
+            return 0;
+        }
+        return CFrameWindow::WindowProc(m, w, l);
+    }
+    void OnIdle() override { ++idles; }
+};
+
+TEST_F(GuiFixture, ModalLoopEndsOnMessagePostedFromAnotherThread) {
+    QuitOnMessage modal;
+    modal.SetRect(100, 100, 300, 120);
+    ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
+    const WindowHandle target = modal.handle;
+    std::thread poster([target] { PostWindowMessage(target, kMsgUser + 1, 0, 0); });
+    modal.RunModalLoop();
+    poster.join();
+    EXPECT_FALSE(modal.Exists());
+    CWindowBase::PumpMessages();
+}
+
+struct ModalOpener : CWindowBase {
+    CWindowBase* modal = nullptr;
+    MainLoop* loop = nullptr;
+    MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        if (m == kMsgUser + 2) {
+            modal->RunModalLoop();
+            loop->quit(7);
+            return 0;
+        }
+        return CWindowBase::WindowProc(m, w, l);
+    }
+};
+
+TEST_F(GuiFixture, ModalLoopKeepsTheApplicationTickGoing) {
+    static int argc = 1;
+    static char name[] = "test_platform_gui";
+    static char* argv[] = {name, nullptr};
+    MainLoop loop(argc, argv);  // runs on the window application
+    QuitOnMessage modal;
+    modal.SetRect(100, 100, 300, 120);
+    ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
+    ModalOpener opener;
+    opener.modal = &modal;
+    opener.loop = &loop;
+    ASSERT_TRUE(opener.CreateChild(&frame));
+    int ticks = 0;
+    // Only the application's tick can end this modal loop.
+    loop.setTick([&] {
+        if (++ticks == 2) {
+            modal.DestroyPlatformWindow();
+        }
+    });
+    PostWindowMessage(opener.handle, kMsgUser + 2, 0, 0);
+    EXPECT_EQ(loop.run(), 7);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(modal.Exists());
+    CWindowBase::PumpMessages();
+}
+
+struct DropTarget : CFrameWindow {
+    std::vector<std::string> dropped;
+    int dropX = -1;
+    MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        if (m == kMsgDropFiles) {
+            dropped = *reinterpret_cast<const std::vector<std::string>*>(w);
+            dropX = PointX(l);
+        }
+        return CFrameWindow::WindowProc(m, w, l);
+    }
+};
+
+TEST_F(GuiFixture, DroppedFilesArriveAsPathsAndTopmostKeepsWindowShown) {
+    DropTarget target;
+    target.SetRect(300, 300, 280, 100);
+    ASSERT_TRUE(target.ShowFrame(nullptr, nullptr, 4));
+    target.AcceptFiles(true);
+    ui::testhooks::dropFiles(*target.surface, {"/music/歌.mp3", "/music/b c.flac"}, 30, 40);
+    EXPECT_EQ(target.dropped, (std::vector<std::string>{"/music/歌.mp3", "/music/b c.flac"}));
+    EXPECT_EQ(target.dropX, 30);
+    target.SetTopmost(true);
+    EXPECT_TRUE(target.IsVisible());
+    target.SetTopmost(false);
+    EXPECT_TRUE(target.IsVisible());
+    target.DestroyPlatformWindow();
+    CWindowBase::PumpMessages();
+}
+
+TEST_F(GuiFixture, LayeredWindowShowsItsAlpha) {
+    CWindowBase layered;
+    layered.SetRect(10, 10, 64, 32);
+    ASSERT_TRUE(layered.CreatePopup(nullptr, &frame));
+    layered.SetLayered(true);
+    layered.ResizeCanvas();
+    layered.ShowWithoutActivation();
+    layered.canvas.Fill(0x80FF0000);
+    layered.canvas.Premultiply();
+    layered.PresentLayered();
+    std::uint32_t argb = 0;
+    ASSERT_TRUE(ui::testhooks::shownPixel(*layered.surface, 5, 5, argb));
+    EXPECT_EQ(argb >> 24, 0x80u);
+    EXPECT_NEAR(static_cast<int>((argb >> 16) & 0xFF), 0x80, 1);  // premultiplied red, as presented
+    layered.DestroyPlatformWindow();
+    CWindowBase::PumpMessages();
+}
+
+}  // namespace
