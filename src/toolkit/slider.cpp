@@ -237,13 +237,18 @@ void CSlider::buildImages() {
     m_imageThickness = thickness;
 }
 
-// One capsule along the track from `start` for `length` pixels, cut from the
-// round image one column (row, when vertical) at a time: the image's first
-// half at the start, its middle repeated, its first half mirrored at the end.
-void CSlider::drawCapsule(CImage32& source, int start, int length, int mode, int amount) {
-    CImage32& slice = source;
-    const ImageRect saved{slice.clipLeft, slice.clipTop, slice.clipWidth(), slice.clipHeight()};
-    const int half = thickness / 2;
+// A capsule of `length` pixels along the track, cut from the round image
+// one column (row, when vertical) at a time: the image's first half at the
+// start, its middle repeated, its first half mirrored at the end. The
+// capsules are kept between paints and rebuilt when a length changes, so a
+// paint draws each with one blit.
+void CSlider::buildCapsule(const CImage32& source, int length, CImage32& capsule) {
+    const int t = thickness;
+    if (length <= 0 || source.empty() || !capsule.CreateImage(horizontal ? length : t, horizontal ? t : length, true)) {
+        capsule.Destroy();
+        return;
+    }
+    const int half = t / 2;
     for (int i = 0; i < length; ++i) {
         int column = half;
         if (i < half) {
@@ -251,20 +256,27 @@ void CSlider::drawCapsule(CImage32& source, int start, int length, int mode, int
         } else if (i >= length - half) {
             column = length - i - 1;
         }
-        if (horizontal) {
-            slice.SetClip(column, 0, 1, thickness);
-        } else {
-            slice.SetClip(0, column, thickness, 1);
-        }
-        const int px = horizontal ? start + i : 0;
-        const int py = horizontal ? 0 : start + i;
-        if (mode == kDrawTint) {
-            canvas.BlitTint(slice, px, py, amount);
-        } else {
-            canvas.BlitFade(slice, px, py, amount);
+        for (int k = 0; k < t; ++k) {
+            if (horizontal) {
+                capsule.Row(k)[i] = source.Row(k)[column];
+            } else {
+                capsule.Row(i)[k] = source.Row(column)[k];
+            }
         }
     }
-    slice.SetClip(saved);
+}
+
+void CSlider::drawCapsule(const CImage32& capsule, int start, int mode, int amount) {
+    if (capsule.empty()) {
+        return;
+    }
+    const int px = horizontal ? start : 0;
+    const int py = horizontal ? 0 : start;
+    if (mode == kDrawTint) {
+        canvas.BlitTint(capsule, px, py, amount);
+    } else {
+        canvas.BlitFade(capsule, px, py, amount);
+    }
 }
 
 void CSlider::Paint() {
@@ -279,6 +291,16 @@ void CSlider::Paint() {
     }
     if (trackDisc.empty() || m_imageThickness != thickness) {
         buildImages();
+        m_trackCapsule.Destroy();
+        m_thumbCapsule.Destroy();
+    }
+    const int length = TrackLength();
+    const int along = horizontal ? 0 : 1;
+    if (m_trackCapsule.empty() || (along == 0 ? m_trackCapsule.width : m_trackCapsule.height) != length) {
+        buildCapsule(trackDisc, length, m_trackCapsule);
+    }
+    if (m_thumbCapsule.empty() || (along == 0 ? m_thumbCapsule.width : m_thumbCapsule.height) != thumbLength) {
+        buildCapsule(thumbRing, thumbLength, m_thumbCapsule);
     }
     canvas.resetClip();
     if (opaque || parent == nullptr || parent->canvas.empty()) {
@@ -286,17 +308,14 @@ void CSlider::Paint() {
     } else {
         canvas.Blit(parent->canvas, -x, -y, true);
     }
-    const int length = TrackLength();
-    if (!trackDisc.empty()) {
-        const int trackOpacity = state == 3 ? 16 : (state == 0 ? 64 : 80);
-        drawCapsule(trackDisc, 0, length, kDrawFade, trackOpacity);
-    }
-    if (state != 3 && !thumbRing.empty()) {
+    const int trackOpacity = state == 3 ? 16 : (state == 0 ? 64 : 80);
+    drawCapsule(m_trackCapsule, 0, kDrawFade, trackOpacity);
+    if (state != 3 && !m_thumbCapsule.empty()) {
         if (state == 2) {
             canvas.SetPen(theme->highLightColor);
-            drawCapsule(thumbRing, thumbPos, thumbLength, kDrawTint, 32);
+            drawCapsule(m_thumbCapsule, thumbPos, kDrawTint, 32);
         } else {
-            drawCapsule(thumbRing, thumbPos, thumbLength, kDrawFade, state == 1 ? 128 : 64);
+            drawCapsule(m_thumbCapsule, thumbPos, kDrawFade, state == 1 ? 128 : 64);
         }
         const int firstHalf = thumbLength / 2;
         if (horizontal) {

@@ -49,13 +49,16 @@ public:
 
 private:
     void buildImages();
-    void drawCapsule(CImage32& source, int start, int length, int mode, int amount);
+    void buildCapsule(const CImage32& source, int length, CImage32& capsule);
+    void drawCapsule(const CImage32& capsule, int start, int mode, int amount);
     void repaint();
     void onMouseMove(int along);
     void onLeftButtonDown(int along);
     void onLeftButtonUp();
     void onMouseLeave();
     int m_imageThickness = 0;
+    CImage32 m_trackCapsule;
+    CImage32 m_thumbCapsule;
 };
 
 // The disc and ring of a slider of this thickness, built at 8 times the size
