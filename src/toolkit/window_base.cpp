@@ -247,7 +247,16 @@ void CWindowBase::SetRect(int px, int py, int w, int h) {
         return;
     }
     if (m_native != nullptr) {
+        const bool hidden = !m_native->isVisible();
         m_native->setGeometry({px, py, w, h});
+        // A shown window hears of the change from the window system at once;
+        // a hidden one only when it is shown, so it is told here.
+        if (hidden && sized) {
+            WindowProc(kMsgSize, 0, MakePointParam(w, h));
+        }
+        if (hidden && moved) {
+            WindowProc(kMsgMove, 0, MakePointParam(px, py));
+        }
         return;
     }
     // A child hears of its new place as a native window would.

@@ -72,7 +72,10 @@ TEST_F(GuiFixture, ResizeRecreatesCanvasAndBorderGivesCursor) {
     ui::testhooks::sendMouse(native(), MouseAction::Move, 200, 150, false);
     EXPECT_EQ(ui::testhooks::cursorShape(native()), ui::CursorShape::Arrow);
 
-    frame.SetSize(500, 260);
+    frame.Hide(true);
+    frame.SetSize(500, 260);  // hidden: the canvas follows at once
+    EXPECT_EQ(frame.canvas.width, 500);
+    frame.Show();
     CWindowBase::PumpMessages();
     EXPECT_EQ(frame.canvas.width, 500);
     EXPECT_EQ(frame.canvas.height, 260);
