@@ -233,6 +233,35 @@ TEST_F(ControlsTest, MenuSelectionRules) {
     EXPECT_EQ(host.selections.size(), 1u);
 }
 
+TEST_F(ControlsTest, MenuLooksAndPlacement) {
+    CPopupMenu menu;
+    menu.AddItem("Checked 选中", 1);
+    menu.AddItem("Plain", 2);
+    menu.checkedItem = 0;
+    // Placed past the screen's bottom-right corner: moved back inside.
+    const ui::Rect screen = ui::windowSystem()->screenRect();
+    menu.SetPosition(screen.x + screen.w - 5, screen.y + screen.h - 5);
+    ASSERT_TRUE(menu.Popup(&host, host.handle, 1));
+    EXPECT_EQ(menu.x + menu.width, screen.x + screen.w);
+    EXPECT_EQ(menu.y + menu.height, screen.y + screen.h);
+    menu.Paint();
+    auto countColour = [&](int item, std::uint32_t rgb) {
+        int count = 0;
+        for (int y = 20 + item * menu.itemHeight; y < 20 + (item + 1) * menu.itemHeight; ++y) {
+            for (int x = 24; x < menu.width - 4; ++x) {
+                count += (menu.canvas.GetPixel(x, y) & 0xFFFFFF) == rgb ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const std::uint32_t highLight = theme().highLightColor & 0xFFFFFF;
+    const std::uint32_t enabled = (theme().windowColor + 0x8F8F8F) & 0xFFFFFF;
+    EXPECT_GT(countColour(0, highLight), 0);
+    EXPECT_EQ(countColour(1, highLight), 0);
+    EXPECT_GT(countColour(1, enabled), 0);
+    menu.CloseMenu();
+}
+
 TEST_F(ControlsTest, MenuItemEditing) {
     CPopupMenu menu;
     EXPECT_EQ(menu.width, 0);

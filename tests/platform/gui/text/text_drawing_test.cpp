@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/gui/text_rasterizer.h"
+#include "lyrics/lyric_model.h"
+#include "support/test_support.h"
 #include "toolkit/lyric_text_measurer.h"
 
 namespace {
@@ -230,6 +232,16 @@ TEST_F(TextTest, LyricMeasurerUsesMeasureText) {
     EXPECT_EQ(measurer.measureText("歌词 lyrics"), MeasureText(font, "歌词 lyrics").width);
     FontLyricMeasurer none(static_cast<const CFont*>(nullptr));
     EXPECT_EQ(none.measureText("abc"), 0);  // the theme has no main font yet
+
+    // The model's entry widths are the measured widths + 16.
+    TempFolder folder;
+    const std::string lrc = folder.file("song.lrc");
+    writeBytes(lrc, "[00:01.00]第一行 first line\n[00:02.00]short\n");
+    LyricModel model(nullptr, &measurer);
+    ASSERT_TRUE(model.parse(lrc));
+    ASSERT_EQ(model.entries().size(), 2u);
+    EXPECT_EQ(model.entries()[0].width, MeasureText(font, "第一行 first line").width + 16);
+    EXPECT_EQ(model.entries()[1].width, MeasureText(font, "short").width + 16);
 }
 
 }  // namespace
