@@ -25,15 +25,13 @@ public:
         static char* argv[] = {name, nullptr};
         // No display in tests: the offscreen platform, unless one is chosen.
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        m_app = std::make_unique<WindowApplication>(argc, argv);
+        // Kept to the end of the process, past the windows of static objects.
+        static WindowApplication* app = new WindowApplication(argc, argv);
+        (void)app;
         ui::InstallQtTextBackend();
         ToolkitStartup();
         ASSERT_TRUE(TextStartup());
     }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<WindowApplication> m_app;
 };
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
