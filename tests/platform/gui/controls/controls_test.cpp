@@ -184,6 +184,40 @@ TEST_F(ControlsTest, SliderImagesAndTransparency) {
     EXPECT_EQ((middle >> 16) & 0xFF, 0xFFu);
 }
 
+TEST_F(ControlsTest, SliderTrackIsTheDiscCutIntoACapsule) {
+    // Disabled: the track alone at opacity 16, over the parent's pixels.
+    for (const bool horizontal : {true, false}) {
+        SCOPED_TRACE(horizontal ? "horizontal" : "vertical");
+        CSlider slider;
+        slider.SetRect(30, 30, 0, 0);
+        ASSERT_TRUE(slider.CreateSlider(&host, 90, horizontal, 14));
+        slider.Disable();
+        host.canvas.Fill(0xFF204060);
+        slider.Paint();
+        CImage32 disc;
+        BuildSliderDisc(disc, 14);
+        CImage32 expected;
+        ASSERT_TRUE(expected.CreateImage(slider.width, slider.height, false));
+        expected.Fill(0xFF204060);
+        const int length = 90;
+        for (int i = 0; i < length; ++i) {
+            const int column = i < 7 ? i : (i >= length - 7 ? length - i - 1 : 7);
+            if (horizontal) {
+                disc.SetClip(column, 0, 1, 14);
+                expected.BlitFade(disc, i, 0, 16);
+            } else {
+                disc.SetClip(0, column, 14, 1);
+                expected.BlitFade(disc, 0, i, 16);
+            }
+        }
+        for (int y = 0; y < slider.height; ++y) {
+            for (int x = 0; x < slider.width; ++x) {
+                ASSERT_EQ(slider.canvas.GetPixel(x, y), expected.GetPixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(ControlsTest, MenuSelectionRules) {
     CPopupMenu menu;
     menu.AddItem("A", 11);
