@@ -1,0 +1,123 @@
+#include "toolkit/message_box.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "toolkit/button.h"
+#include "toolkit/draw_helpers.h"
+#include "toolkit/frame_window.h"
+#include "toolkit/text.h"
+
+namespace {
+
+constexpr int kBoxHeight = 120;
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 21;
+
+class MessageBoxWindow final : public CFrameWindow {
+public:
+    std::string message;
+    const CImage32* icon = nullptr;
+    bool result = false;
+    CButton ok;
+    CButton cancel;
+    bool withCancel = false;
+
+    void PaintBackground() override {
+        if (canvas.empty()) {
+            return;
+        }
+        const Theme& t = *theme;
+        const int w = canvas.width;
+        const int h = canvas.height;
+        DrawPanelBackground(canvas, t);
+        canvas.SetPen(0xFF000000);
+        canvas.DrawRect(0, 0, w, h);
+        canvas.SetPen(0x60FFFFFF);
+        canvas.DrawRect(1, 1, w - 2, h - 2);
+        canvas.SetPen(0x10FFFFFF);
+        canvas.DrawRect(2, 2, w - 4, h - 4);
+        if (t.mainFont != nullptr) {
+            canvas.SetPen(t.windowColor + 0x808080);
+            DrawText(canvas, *t.mainFont, text, 0, 0, w, 20, kDtCaption);
+            const TextSize size = MeasureText(*t.mainFont, message);
+            DrawText(canvas, *t.mainFont, message, 20, 35, w - 20, std::max(size.height, 1),
+                     kDtSingleLine | kDtNoPrefix);
+        }
+        const int left = withCancel ? w - 228 : w - 129;
+        canvas.SetPen(0x30FFFFFF);
+        canvas.DrawRect(left - 1, h - 33, w - 129 + kButtonWidth - left + 2, kButtonHeight + 2);
+        if (icon != nullptr && !icon->empty()) {
+            canvas.SetPen(t.windowColor);
+            canvas.BlitTint(*icon, 5, 4, 128);
+        }
+    }
+};
+
+CWindowBase* g_openBox = nullptr;
+
+}  // namespace
+
+CWindowBase* OpenMessageBox() {
+    return g_openBox;
+}
+
+int MessageBoxWidth(const std::string& message) {
+    const CFont* font = theme().mainFont;
+    const int textWidth = font != nullptr ? MeasureText(*font, message).width : 0;
+    return std::clamp(textWidth + 40, 320, 1024);
+}
+
+bool ShowMessageBox(CWindowBase* owner, const std::string& caption, const std::string& message, bool withCancel,
+                    const CImage32* icon) {
+    ui::WindowSystem* system = ui::windowSystem();
+    if (system == nullptr) {
+        return false;
+    }
+    auto box = std::make_unique<MessageBoxWindow>();
+    box->text = caption;
+    box->message = message;
+    box->icon = icon;
+    box->withCancel = withCancel;
+    const int w = MessageBoxWidth(message);
+    const ui::Rect screen = system->screenRect();
+    box->SetRect(screen.x + (screen.w - w) / 2, screen.y + (screen.h - kBoxHeight) / 2, w, kBoxHeight);
+    box->SetMinTrackSize(1, 1);
+    if (!box->ShowShadowFrame(owner, 4)) {
+        return false;
+    }
+    MessageBoxWindow* self = box.get();
+    self->ok.text = "确定";
+    self->ok.SetRect(withCancel ? w - 228 : w - 129, kBoxHeight - 32, kButtonWidth, kButtonHeight);
+    self->ok.SetClickCallback([self](int, int) {
+        self->result = true;
+        self->DestroyPlatformWindow();
+    });
+    self->ok.CreateButton(self);
+    if (withCancel) {
+        self->cancel.text = "取消";
+        self->cancel.SetRect(w - 129, kBoxHeight - 32, kButtonWidth, kButtonHeight);
+        self->cancel.SetClickCallback([self](int, int) {
+            self->result = false;
+            self->DestroyPlatformWindow();
+        });
+        self->cancel.CreateButton(self);
+    }
+    const WindowHandle ownerHandle = owner != nullptr ? owner->handle : 0;
+    if (owner != nullptr) {
+        owner->Enable(false);
+    }
+    self->SetTopmost(true);
+    self->Activate();
+    self->RepaintAll();
+    CWindowBase* const outer = g_openBox;
+    g_openBox = self;
+    self->RunModalLoop();
+    g_openBox = outer;
+    // The owner may have gone while the box was open.
+    if (CWindowBase* ownerWindow = FindWindowObject(ownerHandle)) {
+        ownerWindow->Enable(true);
+        ownerWindow->Activate();
+    }
+    return self->result;
+}
