@@ -13,6 +13,7 @@
 AppCore::AppCore(const MillisecondClock& clock) : m_controller(m_graph, clock) {
     m_controller.setPlaylist(&m_playlist);
     m_lyrics.setStore(&databaseLyricStore());
+    m_lyrics.setMeasurer(&m_lyricMeasurer);
     PlayerViews views;
     views.playingMoved = [this](int position) { m_nowPlaying.makeCurrent(m_playlist.itemAt(position)); };
     views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };

@@ -10,6 +10,7 @@
 #include "lyrics/lyric_model.h"
 #include "platform/clock.h"
 #include "playback/pipeline_playback_graph.h"
+#include "toolkit/lyric_text_measurer.h"
 
 // The single instances the whole program shares that need no window, in the
 // order they start: the data folders, the two databases, the built-in images,
@@ -44,6 +45,7 @@ private:
     PipelinePlaybackGraph m_graph;
     PlayerController m_controller;
     Playlist m_playlist;
+    FontLyricMeasurer m_lyricMeasurer;  // the theme's main font, once windows exist
     LyricModel m_lyrics;
     NowPlaying m_nowPlaying{m_lyrics};
     bool m_started = false;

@@ -42,15 +42,15 @@ set -e
 grep -q 'repeat="1"' "$work/data/LUMISTO.CFG" || fail "repeat not saved on SIGTERM"
 
 # A second instance while one runs exits with 255.
-timeout 60 "$lumisto" play --set audio_sink=fake "$work/list.m3u" < /dev/null > /dev/null &
+timeout 60 "$lumisto" play --repeat 1 --set audio_sink=fake "$work/list.m3u" < /dev/null > /dev/null &
 first=$!
 # Wait until the first one holds the lock.
-for _ in $(seq 100); do
+for _ in $(seq 600); do
     flock -n "$XDG_RUNTIME_DIR/lumisto-$(id -u).lock" true 2> /dev/null || break
     sleep 0.05
 done
 set +e
-"$lumisto" play --set audio_sink=fake "$work/list.m3u" < /dev/null > /dev/null 2>&1; second=$?
+timeout 60 "$lumisto" play --repeat 0 --set audio_sink=fake "$work/list.m3u" < /dev/null > /dev/null 2>&1; second=$?
 set -e
 kill -TERM $first; wait $first || true
 [ $second -eq 255 ] || fail "second instance exit status $second"

@@ -6,6 +6,7 @@
 
 #include "platform/gui/qt_edit_control.h"
 #include "platform/gui/qt_native_window.h"
+#include "platform/gui/text_rasterizer.h"
 #include "platform/gui/window_application.h"
 
 namespace ui {
@@ -110,6 +111,7 @@ struct WindowApplication::Impl {
     Impl(int& argc, char** argv) : app(argc, argv) {
         QApplication::setQuitOnLastWindowClosed(false);
         ui::setWindowSystem(&system);
+        ui::InstallQtTextBackend();
     }
     ~Impl() { ui::setWindowSystem(nullptr); }
 
