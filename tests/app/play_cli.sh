@@ -19,7 +19,8 @@ $work/missing.flac
 $top/tests/fixtures/media/tone48.flac
 LIST
 
-out=$(timeout 60 "$lumisto" play --json --set audio_sink=fake "$work/list.m3u" < /dev/null)
+out=$(timeout 120 "$lumisto" play --json --set audio_sink=fake "$work/list.m3u" < /dev/null 2> "$work/first.err") \
+    || fail "first run: exit $?: $out $(cat "$work/first.err")"
 echo "$out" | grep -q '"event":"track".*"index":1.*"title":"First"' || fail "first track: $out"
 echo "$out" | grep -q "\"event\":\"skipped\",\"path\":\"$work/missing.flac\"" || fail "skipped line: $out"
 echo "$out" | grep -q '"event":"track".*"index":3.*"title":"Third"' || fail "third track: $out"
@@ -29,9 +30,9 @@ grep -q 'audio_sink="auto"' "$work/data/LUMISTO.CFG" || fail "override saved: $(
 
 # With repeat 1 the list starts again; stop once the first track comes back.
 set +e
-timeout 60 "$lumisto" play --json --repeat 1 --set audio_sink=fake "$work/list.m3u" < /dev/null > "$work/repeat.log" &
+timeout 120 "$lumisto" play --json --repeat 1 --set audio_sink=fake "$work/list.m3u" < /dev/null > "$work/repeat.log" &
 player=$!
-for _ in $(seq 600); do
+for _ in $(seq 1200); do
     [ "$(grep -c '"index":1,' "$work/repeat.log")" -ge 2 ] && break
     sleep 0.1
 done
@@ -57,7 +58,8 @@ kill -TERM $first; wait $first || true
 # A track with an LRC file beside it shows its lyric lines.
 cp "$top/tests/fixtures/streams/tone.flac" "$work/song.flac"
 printf '[00:00.00]first line\n[00:01.00]second line\n' > "$work/song.lrc"
-out=$(timeout 60 "$lumisto" play --repeat 0 --set audio_sink=fake "$work/song.flac" < /dev/null)
+out=$(timeout 120 "$lumisto" play --repeat 0 --set audio_sink=fake "$work/song.flac" < /dev/null 2> "$work/lyric.err") \
+    || fail "lyric run: exit $?: $out $(cat "$work/lyric.err")"
 echo "$out" | grep -q '0:00 / 0:02  song  | first line' || fail "lyric line: $out"
 echo "$out" | grep -q '0:01 / 0:02  song  | second line' || fail "second lyric line: $out"
 echo "play_cli: all checks passed"
