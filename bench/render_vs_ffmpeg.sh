@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU seconds of `lumisto render` (decode, resample to 48 kHz, equaliser off
 # and on) against ffmpeg decoding and resampling the same 3-minute files in
-# the same run. Files are made on the spot (APE only where jmac is installed).
+# the same run; both write their output to /dev/null. Files are made on the
+# spot (APE only where jmac is installed).
 #
 # Usage: bench/render_vs_ffmpeg.sh [BUILD_DIR]   (default: build)
 set -euo pipefail
@@ -44,9 +45,9 @@ for f in "${formats[@]}"; do
     file=$work/b.$f
     peer_decoder=()
     [ "$f" = ogg ] && peer_decoder=(-c:a libvorbis)
-    ours=$(cpu "$lumisto" render "$file" "$work/out.wav")
+    ours=$(cpu "$lumisto" render "$file" /dev/null)
     theirs=$(cpu ffmpeg -v error "${peer_decoder[@]}" -i "$file" -ar 48000 -f s16le -y /dev/null)
-    ours_eq=$(cpu "$lumisto" render "$file" "$work/out.wav" --eq 0,3,3,3,3,3,3,3,3,3,3)
+    ours_eq=$(cpu "$lumisto" render "$file" /dev/null --eq 0,3,3,3,3,3,3,3,3,3,3)
     theirs_eq=$(cpu ffmpeg -v error "${peer_decoder[@]}" -i "$file" -af "$eqfilter" -ar 48000 -f s16le -y /dev/null)
     printf '%-6s %11.2fs %11.2fs %6.2fx | %11.2fs %11.2fs %6.2fx\n' "$f" "$ours" "$theirs" \
         "$(awk "BEGIN{print $ours / $theirs}")" "$ours_eq" "$theirs_eq" "$(awk "BEGIN{print $ours_eq / $theirs_eq}")"
