@@ -14,7 +14,7 @@ class CWindowBase;
 // child under the pointer; windows that asked for it get one kMsgMouseLeave
 // when the pointer is no longer over them. Also runs the fallback move and
 // resize when the window system has no interactive one.
-class TopLevelRouter : public ui::NativeWindowEvents, public std::enable_shared_from_this<TopLevelRouter> {
+class TopLevelRouter final : public ui::NativeWindowEvents, public std::enable_shared_from_this<TopLevelRouter> {
 public:
     explicit TopLevelRouter(CWindowBase& root) : m_root(&root) {}
 
