@@ -84,26 +84,6 @@ void CButton::AddGlyph() {
     }
 }
 
-void CButton::Disable() {
-    if (state != 3) {
-        state = 3;
-        redraw();
-    }
-}
-
-void CButton::EnableControl() {
-    if (state == 3) {
-        state = 0;
-        redraw();
-    }
-}
-
-void CButton::redraw() {
-    if (Exists() && IsVisible()) {
-        Paint();
-    }
-}
-
 MessageResult CButton::WindowProc(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
     switch (message) {
     case kMsgPaint:

@@ -4,15 +4,14 @@
 #include <functional>
 #include <memory>
 
-#include "toolkit/window_base.h"
+#include "toolkit/control.h"
 
 // A push button with a centred caption (the base text) and an optional
 // drop-down glyph at its right end. It draws itself into its parent's canvas
 // at its rectangle and shows that part, so it never flickers against the
 // parent's background. User-interface thread only.
-class CButton : public CWindowBase {
+class CButton : public CControl {
 public:
-    int state = 0;                                // 0 normal, 1 hover, 2 pressed, 3 disabled
     std::function<void(int, int)> clickCallback;  // the click point relative to the button
     std::unique_ptr<CImage32> glyph;
 
@@ -24,17 +23,14 @@ public:
     void SetClickCallback(std::function<void(int, int)> callback) { clickCallback = std::move(callback); }
     // Builds the drop-down glyph for the button's height.
     void AddGlyph();
-    void Disable();
-    void EnableControl();
 
     // Draws the button into `target` at (bx, by) in the look of its state;
     // the target's clip rectangle is kept.
     void DrawButton(CImage32& target, int bx, int by) const;
     // Draws into the parent's canvas and shows that rectangle.
-    void Paint();
+    void Paint() override;
 
 private:
-    void redraw();
 };
 
 // The drop-down glyph of a button of height h: a small up and down

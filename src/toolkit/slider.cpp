@@ -87,7 +87,7 @@ void CSlider::SetValue(int v, bool notify) {
     position = std::max<long long>(0, std::min<long long>(position, travel));
     if (position != thumbPos) {
         thumbPos = static_cast<int>(position);
-        repaint();
+        redraw();
         if (notify) {
             OnSliderVisual();
         }
@@ -105,7 +105,7 @@ void CSlider::SetThumbPos(int p) {
     thumbPos = p;
     value = static_cast<int>(v);
     if (moved) {
-        repaint();
+        redraw();
         OnSliderVisual();
     }
     if (changed) {
@@ -122,26 +122,6 @@ void CSlider::SetThumbLength(int n) {
 void CSlider::SetPageProportion(int total, int visible) {
     if (total != 0) {
         SetThumbLength(static_cast<int>(static_cast<long long>(visible) * TrackLength() / total - 1));
-    }
-}
-
-void CSlider::Disable() {
-    if (state != 3) {
-        state = 3;
-        repaint();
-    }
-}
-
-void CSlider::EnableControl() {
-    if (state == 3) {
-        state = 0;
-        repaint();
-    }
-}
-
-void CSlider::repaint() {
-    if (Exists() && IsVisible()) {
-        Paint();
     }
 }
 
@@ -185,7 +165,7 @@ MessageResult CSlider::WindowProc(std::uint32_t message, std::uintptr_t wparam, 
 void CSlider::onMouseMove(int along) {
     if (state == 0) {
         state = 1;
-        repaint();
+        redraw();
         OnSliderVisual();
         TrackMouseLeave();
     } else if (state == 2) {
@@ -205,7 +185,7 @@ void CSlider::onLeftButtonDown(int along) {
     }
     SetCapture();
     state = 2;
-    repaint();
+    redraw();
     OnSliderVisual();
     dragOffset = thumbPos - along;
 }
@@ -217,7 +197,7 @@ void CSlider::onLeftButtonUp() {
     ReleaseCapture();
     if (state == 2) {
         state = 0;
-        repaint();
+        redraw();
         OnSliderVisual();
         OnSliderCommit();
     }
@@ -226,7 +206,7 @@ void CSlider::onLeftButtonUp() {
 void CSlider::onMouseLeave() {
     if (state == 1) {
         state = 0;
-        repaint();
+        redraw();
         OnSliderVisual();
     }
 }

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "toolkit/window_base.h"
+#include "toolkit/control.h"
 
 // A slider, also the scroll bar of lists: a capsule track with a capsule
 // thumb, drawn from an antialiased disc and ring, over its parent's pixels
@@ -10,7 +10,7 @@
 // thumb within 0..L - thumb length, L being the track length (the width of
 // a horizontal slider, the height of a vertical one). Values set without a
 // window are kept and shown once it exists. User-interface thread only.
-class CSlider : public CWindowBase {
+class CSlider : public CControl {
 public:
     bool horizontal = true;
     bool opaque = false;  // false: the parent's canvas shows under the slider
@@ -22,7 +22,6 @@ public:
     int minThumbLength = 16;
     int thumbPos = 0;
     int thumbLength = 24;
-    int state = 0;  // 0 normal, 1 hover, 2 dragging, 3 disabled
     CImage32 trackDisc;
     CImage32 thumbRing;
 
@@ -39,19 +38,16 @@ public:
     void SetThumbLength(int n);
     // Scroll-bar use: the thumb shows the visible share of the total.
     void SetPageProportion(int total, int visible);
-    void Disable();
-    void EnableControl();
 
     int TrackLength() const { return horizontal ? width : height; }
     // Composes the canvas (building the disc and ring first when needed)
     // and presents it.
-    void Paint();
+    void Paint() override;
 
 private:
     void buildImages();
     void buildCapsule(const CImage32& source, int length, CImage32& capsule);
     void drawCapsule(const CImage32& capsule, int start, int mode, int amount);
-    void repaint();
     void onMouseMove(int along);
     void onLeftButtonDown(int along);
     void onLeftButtonUp();
