@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/settings.h"
+#include "io/file_reader.h"
 #include "platform/ansi_codec.h"
 
 const std::vector<ProbeKind>& probeKinds() {
@@ -20,6 +21,15 @@ const std::vector<ProbeKind>& probeKinds() {
         {"image", "FILE", probeImage},
     };
     return kinds;
+}
+
+bool probeFileReadable(const ProbeRequest& request, ProbeResult& result) {
+    FileReader reader;
+    if (!reader.open(request.file)) {
+        result.error = "cannot read \"" + request.file + "\"";
+        return false;
+    }
+    return true;
 }
 
 namespace {

@@ -31,6 +31,10 @@ struct ProbeKind {
     ProbeFunction run;
 };
 
+// For kinds that read FILE themselves: false, with the probe's error set,
+// when the file (or a memory file of that name) cannot be opened.
+bool probeFileReadable(const ProbeRequest& request, ProbeResult& result);
+
 // Every kind the program knows.
 const std::vector<ProbeKind>& probeKinds();
 

@@ -1,5 +1,4 @@
 #include "app/probe.h"
-#include "io/file_reader.h"
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/lookup_response.h"
 #include "platform/xml_document.h"
@@ -13,12 +12,9 @@ ProbeResult probeCandidates(const ProbeRequest& request) {
         result.error = "usage: lumisto probe candidates RESPONSE.xml TITLE ARTIST ALBUM";
         return result;
     }
-    FileReader check;
-    if (!check.open(request.file)) {
-        result.error = "cannot read \"" + request.file + "\"";
+    if (!probeFileReadable(request, result)) {
         return result;
     }
-    check.close();
     XmlDocument document;
     std::vector<MusicCandidate> candidates;
     if (document.load(request.file)) {

@@ -1,17 +1,13 @@
 #include "app/probe.h"
-#include "io/file_reader.h"
 #include "library/playlist.h"
 
 // {"result", "playing", "items": [...]}: what opening FILE as a playlist adds
 // to an empty list, in display order.
 ProbeResult probePlaylist(const ProbeRequest& request) {
     ProbeResult result;
-    FileReader check;
-    if (!check.open(request.file)) {
-        result.error = "cannot read \"" + request.file + "\"";
+    if (!probeFileReadable(request, result)) {
         return result;
     }
-    check.close();
     Playlist playlist;
     const int position = playlist.openPlaylistFile(request.file);
     nlohmann::json items = nlohmann::json::array();

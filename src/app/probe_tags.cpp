@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/probe.h"
-#include "io/file_reader.h"
 #include "library/media_item.h"
 #include "library/tag_reader.h"
 #include "platform/qt_image_digest.h"
@@ -32,12 +31,9 @@ public:
 // tag sets is "".
 ProbeResult probeTags(const ProbeRequest& request) {
     ProbeResult result;
-    FileReader reader;
-    if (!reader.open(request.file)) {
-        result.error = "cannot read \"" + request.file + "\"";
+    if (!probeFileReadable(request, result)) {
         return result;
     }
-    reader.close();
     const int mediaType = mediaTypeOf(request.file);
     ProbePictureSink sink;
     const TagInfo tags = readFileTags(request.file, mediaType, &sink);

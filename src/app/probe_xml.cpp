@@ -1,5 +1,4 @@
 #include "app/probe.h"
-#include "io/file_reader.h"
 #include "platform/xml_document.h"
 
 // {"nodes": [{"name", "attributes": [[name, value], ...]}]}: what selecting
@@ -10,12 +9,9 @@ ProbeResult probeXml(const ProbeRequest& request) {
         result.error = "usage: lumisto probe xml FILE PATH";
         return result;
     }
-    FileReader check;
-    if (!check.open(request.file)) {
-        result.error = "cannot read \"" + request.file + "\"";
+    if (!probeFileReadable(request, result)) {
         return result;
     }
-    check.close();
     XmlDocument document;
     if (!document.load(request.file)) {
         result.error = "\"" + request.file + "\" is not a well-formed XML document";
