@@ -43,11 +43,12 @@ set -e
 grep -q 'repeat="1"' "$work/data/LUMISTO.CFG" || fail "repeat not saved on SIGTERM"
 
 # A second instance while one runs exits with 255.
-timeout 60 "$lumisto" play --repeat 1 --set audio_sink=fake "$work/list.m3u" < /dev/null > /dev/null &
+timeout 60 "$lumisto" play --repeat 1 --set audio_sink=fake "$work/list.m3u" < /dev/null > "$work/first.log" &
 first=$!
-# Wait until the first one holds the lock.
+# Wait until the first one plays (it holds the lock from before its first
+# line); probing the lock itself could take it just when the player tries.
 for _ in $(seq 600); do
-    flock -n "$XDG_RUNTIME_DIR/lumisto-$(id -u).lock" true 2> /dev/null || break
+    [ -s "$work/first.log" ] && break
     sleep 0.05
 done
 set +e
