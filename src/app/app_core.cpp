@@ -78,4 +78,10 @@ void AppCore::shutDown() {
 
 void AppCore::tick() {
     m_controller.tick();
+    tickLookup();
+}
+
+void AppCore::tickLookup() {
+    lookupTick();
+    m_nowPlaying.pollLyricsReady();
 }

@@ -32,8 +32,12 @@ public:
     // Stops playback, saves the configuration from the live state, and stores
     // the current item's user data and the lyric offset.
     void shutDown();
-    // The periodic work that exists without windows, every 40 ms.
+    // The periodic work that exists without windows, every 40 ms: the
+    // controller, then the lookup.
     void tick();
+    // The online lookup's queue and the lyrics it delivered (the windowed
+    // player runs it after its windows' work).
+    void tickLookup();
 
     PipelinePlaybackGraph& graph() { return m_graph; }
     PlayerController& controller() { return m_controller; }

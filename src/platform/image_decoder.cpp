@@ -46,3 +46,29 @@ bool decodePicture(std::span<const std::uint8_t> data, PictureKind kind, int wid
         return false;
     }
 }
+
+DecodedIcon decodeIconPng(std::span<const std::uint8_t> data) {
+    DecodedIcon icon;
+    if (data.empty()) {
+        return icon;
+    }
+    try {
+        QImage image = QImage::fromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size())),
+            "png");
+        if (image.isNull() || image.width() > 1024 || image.height() > 1024) {
+            return icon;
+        }
+        image = image.convertToFormat(QImage::Format_ARGB32);
+        icon.width = image.width();
+        icon.height = image.height();
+        icon.pixels.resize(static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height));
+        for (int y = 0; y < icon.height; ++y) {
+            std::memcpy(&icon.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(icon.width)],
+                        image.constScanLine(y), static_cast<std::size_t>(icon.width) * 4);
+        }
+    } catch (...) {
+        icon = {};
+    }
+    return icon;
+}

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 // Decodes a BMP, GIF or JPEG picture with Qt's image readers, scaled to
 // exactly width x height (JPEG readers scale while decoding), into rows of
@@ -13,3 +14,13 @@ enum class PictureKind { Bmp, Gif, Jpeg };
 
 bool decodePicture(std::span<const std::uint8_t> data, PictureKind kind, int width, int height,
                    std::uint8_t* const* rows);
+
+// Decodes one of Lumisto's own PNG icons with its alpha kept (straight),
+// top-down rows of 0xAARRGGBB words. Empty when it does not decode or is
+// larger than 1024 x 1024.
+struct DecodedIcon {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+DecodedIcon decodeIconPng(std::span<const std::uint8_t> data);

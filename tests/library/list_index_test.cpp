@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/data_folders.h"
+#include "library/list_index.h"
+#include "support/test_support.h"
+
+namespace {
+
+struct StillClock : MillisecondClock {
+    std::uint32_t ms = 0x12345678;
+    std::uint32_t nowMs() const override { return ms; }
+};
+
+struct ListIndexTest : ::testing::Test {
+    void SetUp() override {
+        initDataFolders();
+        std::filesystem::remove_all(playlistFolder());
+        std::filesystem::create_directories(playlistFolder());
+    }
+};
+
+TEST(ListFileName, HashesTheUtf16DigitsOfTheClock) {
+    // FNV-1 over the UTF-16LE bytes of "12345678".
+    EXPECT_EQ(playlistFileNameFor(0x12345678), "CB29FD5D.lpl");
+}
+
+TEST_F(ListIndexTest, FirstRunCreatesAnUntitledPlayingListThatSurvivesAReload) {
+    StillClock clock;
+    ListIndex index;
+    index.load();
+    EXPECT_EQ(index.playingListPath(), "");
+    const std::string path = index.ensurePlayingList(clock);
+    EXPECT_EQ(path, playlistFolder() + "CB29FD5D.lpl");
+    EXPECT_TRUE(std::filesystem::is_regular_file(path));
+
+    // A second list made at the same millisecond does not take the name.
+    EXPECT_NE(index.createPlaylist("two", clock), "CB29FD5D.lpl");
+
+    ListIndex again;
+    again.load();
+    EXPECT_EQ(again.playingListPath(), path);
+    ASSERT_EQ(again.entries().size(), 2u);  // "two" was never saved
+    EXPECT_EQ(again.entries()[1].text, "未命名播放列表");
+    EXPECT_EQ(again.entries()[1].level, 1);
+    EXPECT_EQ(again.ensurePlayingList(clock), path);
+}
+
+TEST_F(ListIndexTest, NamesOutsideThePlaylistFolderAreNotTaken) {
+    writeBytes(playlistFolder() + "Manage.lst",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lumisto_list_manage editing=\"\" "
+               "playing=\"../../LUMISTO.CFG\">\n\t<list text=\"x\" path=\"/etc/passwd\" level=\"1\"/>\n"
+               "\t<list text=\"分类\" level=\"1\"/>\n</lumisto_list_manage>\n");
+    ListIndex index;
+    index.load();
+    EXPECT_EQ(index.playing(), "");
+    ASSERT_EQ(index.entries().size(), 2u);
+    EXPECT_EQ(index.entries()[1].text, "分类");
+    EXPECT_EQ(index.entries()[1].file, "");
+}
+
+}  // namespace
