@@ -14,10 +14,39 @@ AppCore::AppCore(const MillisecondClock& clock) : m_controller(m_graph, clock) {
     m_controller.setPlaylist(&m_playlist);
     m_lyrics.setStore(&databaseLyricStore());
     m_lyrics.setMeasurer(&m_lyricMeasurer);
-    PlayerViews views;
-    views.playingMoved = [this](int position) { m_nowPlaying.makeCurrent(m_playlist.itemAt(position)); };
-    views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };
-    m_controller.setViews(std::move(views));
+    m_views.playingMoved = [this](int position) { m_nowPlaying.makeCurrent(m_playlist.itemAt(position)); };
+    m_views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };
+    m_controller.setViews(m_views);
+}
+
+namespace {
+
+// Both callbacks, the first one first; either may be empty.
+template <typename... Args>
+std::function<void(Args...)> both(std::function<void(Args...)> first, std::function<void(Args...)> second) {
+    if (!first || !second) {
+        return first ? first : second;
+    }
+    return [first = std::move(first), second = std::move(second)](Args... args) {
+        first(args...);
+        second(args...);
+    };
+}
+
+}  // namespace
+
+void AppCore::addViews(PlayerViews windows) {
+    PlayerViews v = m_views;
+    v.selectRow = both(v.selectRow, std::move(windows.selectRow));
+    v.repaintPlaylist = both(v.repaintPlaylist, std::move(windows.repaintPlaylist));
+    v.playingMoved = both(v.playingMoved, std::move(windows.playingMoved));
+    v.repaintPlayer = both(v.repaintPlayer, std::move(windows.repaintPlayer));
+    v.refreshLists = both(v.refreshLists, std::move(windows.refreshLists));
+    v.trackLength = both(v.trackLength, std::move(windows.trackLength));
+    v.slideInformation = both(v.slideInformation, std::move(windows.slideInformation));
+    v.openFiles = both(v.openFiles, std::move(windows.openFiles));
+    v.reapplyEqualizer = both(v.reapplyEqualizer, std::move(windows.reapplyEqualizer));
+    m_controller.setViews(std::move(v));
 }
 
 std::string AppCore::startUp(const std::vector<std::string>& overrides) {

@@ -39,6 +39,10 @@ public:
     // player runs it after its windows' work).
     void tickLookup();
 
+    // The windows' share of what the controller tells its views; each call
+    // goes to the core's own handler first, then to the windows'.
+    void addViews(PlayerViews windows);
+
     PipelinePlaybackGraph& graph() { return m_graph; }
     PlayerController& controller() { return m_controller; }
     Playlist& playlist() { return m_playlist; }
@@ -52,6 +56,7 @@ private:
     FontLyricMeasurer m_lyricMeasurer;  // the theme's main font, once windows exist
     LyricModel m_lyrics;
     NowPlaying m_nowPlaying{m_lyrics};
+    PlayerViews m_views;  // the core's own: lyrics and the current item
     bool m_started = false;
     Settings m_loaded;                      // as read from the file
     std::vector<std::string> m_overridden;  // "element.attribute" of each override

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "app/desktop_app.h"
 #include "app/headless_player.h"
 #include "app/probe.h"
 #include "app/render.h"
@@ -11,7 +12,8 @@ namespace {
 
 void printHelp() {
     std::printf(
-        "Usage: lumisto FILE...            play media files, folders and playlists\n"
+        "Usage: lumisto [--set key=value] [FILE...]\n"
+        "                                  start the player; files, folders and playlists join the current list\n"
         "       lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE...\n"
         "                                  play in the terminal (space, n, p, +, -, q)\n"
         "       lumisto probe KIND FILE    print what Lumisto reads from a file, as JSON\n"
@@ -44,6 +46,10 @@ int main(int argc, char** argv) {
         std::printf("Lumisto 0.1.0\n");
         return 0;
     }
-    // Until the windows exist, Lumisto plays in the terminal.
+#ifdef LUMISTO_WITH_WINDOWS
+    return runDesktop(argc, argv, args);
+#else
+    // A build without windows plays in the terminal.
     return runPlay(argc, argv, args);
+#endif
 }

@@ -1,0 +1,376 @@
+#include "app/desktop_app.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/app_core.h"
+#include "app/player_window.h"
+#include "library/list_index.h"
+#include "library/own_playlist_file.h"
+#include "musicinfo/candidate_choice.h"
+#include "platform/desktop_services.h"
+#include "platform/gui/file_dialog.h"
+#include "platform/gui/window_application.h"
+#include "platform/main_loop.h"
+#include "platform/mpris_service.h"
+#include "platform/single_instance.h"
+#include "settings/floating_help.h"
+#include "settings/theme_colours.h"
+#include "settings/volume_popup.h"
+#include "toolkit/theme.h"
+#include "toolkit/windows/owner_window.h"
+
+namespace {
+
+struct DesktopOptions {
+    std::vector<std::string> files;
+    std::vector<std::string> overrides;
+};
+
+std::string parseOptions(const std::vector<std::string>& args, DesktopOptions& o) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--set" && i + 1 < args.size()) {
+            Settings check;
+            const std::string error = applySettingOverride(args[i + 1], check);
+            if (!error.empty()) {
+                return error;
+            }
+            o.overrides.push_back(args[++i]);
+        } else if (a.rfind("--", 0) == 0) {
+            return "unknown or incomplete option " + a;
+        } else {
+            std::error_code ec;
+            o.files.push_back(std::filesystem::absolute(a, ec).lexically_normal().string());
+        }
+    }
+    return {};
+}
+
+// The program with its windows: the objects of the whole run, the start-up
+// and shutdown sequences and the ordered work of every tick.
+class DesktopApp {
+public:
+    DesktopApp(MainLoop& loop) : m_loop(loop) {}
+
+    std::string runStartUp(const DesktopOptions& options);
+    void runTickWork();
+    void runShutdown();
+    // Closing the main window, as the close button does.
+    void requestClose();
+    // A later instance started: the main window comes to the front.
+    void bringToFront();
+
+private:
+    void createWindows();
+    void restoreCurrentList();
+    void addCommandLine(const std::vector<std::string>& files);
+    void saveCurrentList();
+    void startRemoteControl();
+    void publishState();
+    MprisMetadata metadataOf(int position) const;
+
+    MainLoop& m_loop;
+    AppCore m_core;
+    OwnerWindow m_owner;
+    std::unique_ptr<PlayerWindow> m_player;
+    std::unique_ptr<FloatingHelp> m_help;
+    std::unique_ptr<VolumePopUp> m_volume;
+    MprisService m_mpris;
+    ListIndex m_lists;
+    std::string m_listPath;
+    bool m_shutDown = false;
+};
+
+std::string DesktopApp::runStartUp(const DesktopOptions& options) {
+    // Folders, databases, built-in images, configuration.
+    const std::string error = m_core.startUp(options.overrides);
+    if (!error.empty()) {
+        return error;
+    }
+    ToolkitStartup();
+    const Settings& s = settings();
+    applyWindowColour(s.windowColor);
+    applyBacklightColour(s.backLightColor);
+    applyClickColour(s.highLightColor);
+    // The selection dialog does not exist yet: lookups choose by themselves.
+    setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
+                           const std::string& path,
+                           int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
+    createWindows();
+    if (!m_player->Exists()) {
+        return "cannot show a window (is there a display?)";
+    }
+    restoreCurrentList();
+    if (!options.files.empty()) {
+        addCommandLine(options.files);
+    }
+    startRemoteControl();
+    publishState();
+    return {};
+}
+
+void DesktopApp::createWindows() {
+    const Settings& s = settings();
+    m_owner.onCloseRequest = [this] { requestClose(); };
+    m_owner.onActivated = [this] {
+        if (m_player && m_player->Exists() && m_player->IsVisible()) {
+            m_player->Activate();
+        }
+    };
+    m_owner.Create();
+
+    PlayerController& controller = m_core.controller();
+    m_player = std::make_unique<PlayerWindow>(controller, m_core.playlist(), &m_core.nowPlaying());
+    m_help = std::make_unique<FloatingHelp>(controller);
+    m_help->setOwnerWindow(&m_owner);
+    installFloatingHelp(m_help.get());
+
+    PlayerWindowHooks hooks;
+    hooks.showHelp = [this](int area, int item) { m_help->showHelp(area, item); };
+    hooks.refreshHelp = [this] { m_help->refreshHelp(); };
+    hooks.openVolumePopUp = [this] { m_volume->openVolumePopUp(); };
+    hooks.volumePopUpOpen = [this] { return m_volume->isOpen(); };
+    hooks.chooseMediaFiles = [this](const std::string& title) {
+        m_help->hideHelp();
+        return ::chooseMediaFiles(m_player->surface, title);
+    };
+    hooks.openUrl = [](const std::string& url) { openUrl(url); };
+    hooks.minimizeOwner = [this] { m_owner.Minimize(); };
+    hooks.closed = [this] { m_loop.quit(0); };
+    hooks.listsChanged = [this] { saveCurrentList(); };
+    hooks.moved = [this](int x, int y, int w, int h) { m_owner.Follow(x, y, w, h); };
+    m_player->setHooks(std::move(hooks));
+
+    PlayerViews mine = m_player->views();
+    mine.playingMoved = [this](int) { publishState(); };
+    m_core.addViews(std::move(mine));
+
+    m_player->create(&m_owner);
+    m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
+    m_help->setAreaWindow(kHelpAreaMain, m_player.get());
+    m_help->setAreaWindow(kHelpAreaExtension, &m_player->extension());
+
+    m_volume = std::make_unique<VolumePopUp>(
+        controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
+
+    if (s.topmostWindow) {
+        m_owner.SetTopmost(true);
+        m_player->SetTopmost(true);
+    }
+    m_player->Activate();
+}
+
+// The list that was current at the last exit comes back with its current
+// item marked, without playing.
+void DesktopApp::restoreCurrentList() {
+    m_lists.load();
+    m_listPath = m_lists.ensurePlayingList(systemClock());
+    Playlist& list = m_core.playlist();
+    list.clear();
+    if (m_listPath.empty() || list.openPlaylistFile(m_listPath) < 0) {
+        return;
+    }
+    int position = list.playingPosition();
+    if (!list.isValid(position)) {
+        position = 0;
+    }
+    if (list.isValid(position)) {
+        list.setPlaying(position);
+        m_core.nowPlaying().makeCurrent(list.itemAt(position));
+    }
+    m_player->invalidate();
+}
+
+void DesktopApp::addCommandLine(const std::vector<std::string>& files) {
+    Playlist& list = m_core.playlist();
+    const int first = list.addDroppedFiles(files, true);
+    if (list.isValid(first)) {
+        list.clearPlaying();
+        list.setPlaying(first);
+        m_core.controller().playFrom(first);
+    }
+    saveCurrentList();
+}
+
+void DesktopApp::saveCurrentList() {
+    if (!m_listPath.empty()) {
+        savePlaylistFile(m_core.playlist(), m_listPath);
+    }
+}
+
+void DesktopApp::startRemoteControl() {
+    PlayerController& c = m_core.controller();
+    MprisCallbacks callbacks;
+    callbacks.raise = [this] { bringToFront(); };
+    callbacks.quit = [this] { requestClose(); };
+    // The multimedia play/pause key: while the graph runs it pauses unless a
+    // pause or stop is fading out; otherwise it plays.
+    callbacks.playPause = [this, &c] {
+        if (m_core.graph().isRunning() && c.fadeState != PlayerController::kFadeToHold &&
+            c.fadeState != PlayerController::kFadeToStop) {
+            c.pause();
+        } else {
+            c.play(false);
+        }
+    };
+    callbacks.play = [&c] { c.play(false); };
+    callbacks.pause = [&c] { c.pause(); };
+    callbacks.stop = [&c] { c.stop(); };
+    callbacks.next = [&c] { c.next(); };
+    callbacks.previous = [&c] { c.previous(); };
+    callbacks.positionUs = [this, &c] { return (m_core.graph().currentPosition() - c.itemStart) / 10; };
+    callbacks.seek = [this, &c](std::int64_t offsetUs) {
+        c.seekAbsolute(m_core.graph().currentPosition() + offsetUs * 10);
+    };
+    callbacks.setPosition = [&c](std::int64_t positionUs) { c.seekAbsolute(c.itemStart + positionUs * 10); };
+    callbacks.setVolume = [this, &c](double v) {
+        c.setVolume(static_cast<int>(v * 100 + 0.5));
+        m_player->invalidate();
+    };
+    callbacks.setLoopStatus = [this, &c](int repeat) {
+        c.repeat = repeat;
+        m_player->invalidate();
+    };
+    callbacks.setShuffle = [this, &c](bool shuffle) {
+        c.random = shuffle;
+        m_player->invalidate();
+    };
+    callbacks.openPath = [this](const std::string& path) { m_player->dropFiles({path}); };
+    m_mpris.start(std::move(callbacks));
+}
+
+MprisMetadata DesktopApp::metadataOf(int position) const {
+    MprisMetadata m;
+    const Playlist& list = m_core.playlist();
+    if (!list.isValid(position)) {
+        return m;
+    }
+    const MediaItem& item = list.itemAt(position);
+    m.trackId = position;
+    m.title = displayTitle(item);
+    m.artist = item.artist;
+    m.album = item.album;
+    m.path = item.path;
+    m.lengthUs = static_cast<std::int64_t>(item.time) * 1000000;
+    return m;
+}
+
+// What the desktop shows of the player: the status, the current item and
+// the play order, announced only when they change.
+void DesktopApp::publishState() {
+    const PlayerController& c = m_core.controller();
+    MprisStatus status = MprisStatus::Stopped;
+    if (c.wasRunning && c.fadeState != PlayerController::kFadeToHold && c.fadeState != PlayerController::kFadeToStop) {
+        status = MprisStatus::Playing;
+    } else if (m_core.graph().hasGraph() && !c.stoppedByUser) {
+        status = MprisStatus::Paused;
+    }
+    m_mpris.setPlaybackStatus(status);
+    const Playlist& list = m_core.playlist();
+    const int position = list.playingPosition();
+    // The service announces the metadata only when it changed.
+    MprisMetadata metadata = metadataOf(position);
+    if (c.itemLength > 0 && list.isValid(position) && list.itemAt(position).path == c.currentPath) {
+        metadata.lengthUs = c.itemLength / 10;
+    }
+    m_mpris.setMetadata(metadata);
+    m_mpris.setVolume(c.volume / 100.0);
+    m_mpris.setLoopStatus(c.repeat);
+    m_mpris.setShuffle(c.random);
+    m_mpris.setCanPlay(list.count() > 0);
+}
+
+void DesktopApp::runTickWork() {
+    if (m_shutDown) {
+        return;
+    }
+    m_core.controller().tick();
+    m_player->extensionTick();
+    m_volume->volumePopUpTick();
+    m_help->helpTick();
+    m_core.tickLookup();
+    if (m_player->Exists() && m_player->IsVisible()) {
+        m_player->tick();
+    }
+    publishState();
+    m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
+}
+
+void DesktopApp::requestClose() {
+    if (m_player && m_player->Exists()) {
+        SendWindowMessage(m_player->handle, kMsgClose, 0, 0);
+    } else {
+        m_loop.quit(0);
+    }
+}
+
+void DesktopApp::bringToFront() {
+    if (m_owner.Exists()) {
+        if (m_owner.IsMinimized()) {
+            m_owner.Restore();
+        }
+        m_owner.ShowWithoutActivation();
+    }
+    if (m_player && m_player->Exists()) {
+        if (m_player->IsMinimized()) {
+            m_player->Restore();
+        }
+        m_player->Show();
+        m_player->Activate();
+    }
+}
+
+void DesktopApp::runShutdown() {
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    m_mpris.stop();
+    m_core.controller().closeMedia();
+    saveCurrentList();
+    m_lists.save();
+    installFloatingHelp(nullptr);
+    m_volume.reset();
+    m_help.reset();
+    if (m_player) {
+        m_player->extension().DestroyPlatformWindow();
+        m_player->DestroyPlatformWindow();
+    }
+    // Configuration, the current item's user data, the lyric offset.
+    m_core.shutDown();
+    m_owner.DestroyPlatformWindow();
+}
+
+}  // namespace
+
+int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
+    DesktopOptions options;
+    const std::string error = parseOptions(args, options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "lumisto: %s\n", error.c_str());
+        return 2;
+    }
+    WindowApplication application(argc, argv);
+    MainLoop loop(argc, argv);
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        return 255;
+    }
+    DesktopApp app(loop);
+    const std::string failure = app.runStartUp(options);
+    if (!failure.empty()) {
+        app.runShutdown();
+        std::fprintf(stderr, "lumisto: %s\n", failure.c_str());
+        return 2;
+    }
+    instance.onActivationRequest([&app] { app.bringToFront(); });
+    loop.setTick([&app] { app.runTickWork(); });
+    // A desktop logout or Ctrl+C in a terminal closes the main window, so
+    // the same shutdown runs and nothing is lost.
+    loop.onQuitSignal([&app] { app.requestClose(); });
+    const int code = loop.run();
+    app.runShutdown();
+    return code;
+}

@@ -1,0 +1,161 @@
+#!/bin/bash
+# Lumisto as a user runs it, under Xvfb with openbox, picom, a private
+# PulseAudio server with a null sink and a private D-Bus session: starts
+# with three FLAC files, checks the sound, the time text, the transport
+# buttons, the wheel and the volume pop-up, the second instance, MPRIS
+# through playerctl, closing by the close button and by SIGTERM, and that
+# the configuration and the current list survive.
+# Usage: player_desktop.sh LUMISTO_BINARY SOURCE_DIR
+set -u
+if [ -z "${LUMISTO_E2E_IN_DBUS:-}" ]; then
+    LUMISTO_E2E_IN_DBUS=1 exec dbus-run-session -- "$0" "$@"
+fi
+lumisto=$1
+cd "$2" || exit 1
+work=$(mktemp -d)
+. tests/e2e/x_session.sh
+cleanup() {
+    [ -n "${player_pid:-}" ] && kill "$player_pid" 2> /dev/null
+    session_cleanup
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    cat "$work/player.log" 2> /dev/null | tail -20
+    exit 1
+}
+
+export HOME=$work/home XDG_RUNTIME_DIR=$work/run LUMISTO_DATA_DIR=$work/data
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+start_x
+start_pulse || fail "no PulseAudio server"
+
+# Three loud 20-s tones with tags (a CJK title among them).
+titles=("晴天" "Second Song" "Third Song")
+for i in 0 1 2; do
+    sox -D -n -r 44100 -b 16 -c 2 -t wavpcm "$work/t$i.wav" synth 20 sine $((440 + 110 * i)) vol 0.8
+    ffmpeg -hide_banner -loglevel error -y -i "$work/t$i.wav" -metadata title="${titles[$i]}" \
+        -metadata artist="Lumisto Tests" -metadata album="End to End" "$work/song$i.flac" || fail "fixture"
+done
+
+mpris() { playerctl --player=lumisto "$@" 2> /dev/null; }
+wait_until() {  # SECONDS COMMAND...: polls every 0.1 s
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+status_is() { [ "$(mpris status)" = "$1" ]; }
+title_is() { [ "$(mpris metadata xesam:title)" = "$1" ]; }
+
+record_monitor "$work/monitor.raw"
+"$lumisto" "$work/song0.flac" "$work/song1.flac" "$work/song2.flac" > "$work/player.log" 2>&1 &
+player_pid=$!
+
+wait_until 10 status_is Playing || fail "not playing (MPRIS status '$(mpris status)')"
+wait_until 5 title_is "晴天" || fail "title '$(mpris metadata xesam:title)'"
+# The main window is the active window once it is shown.
+main_id=""
+for _ in $(seq 50); do
+    id=$(xdotool getactivewindow 2> /dev/null)
+    if [ -n "$id" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        [ "$HEIGHT" -eq 68 ] && main_id=$id && break
+    fi
+    sleep 0.1
+done
+[ -n "$main_id" ] || fail "no active 68-pixel main window"
+eval "$(xdotool getwindowgeometry --shell "$main_id")"
+wx=$X wy=$Y ww=$WIDTH
+echo "main window $main_id at $wx,$wy, $ww x 68"
+left=$(((ww - 198) / 2))
+
+# Sound reaches the sink.
+sleep 1.5
+peak=$(peak_of "$work/monitor.raw")
+echo "monitor peak $peak"
+[ "$peak" -gt 8000 ] || fail "the sink's monitor is silent (peak $peak)"
+
+# The time text advances between two screenshots (digits end at x 79).
+time_crop() {
+    import -window root -crop "44x9+$((wx + 36))+$((wy + 50))" +repage "$1" 2> /dev/null
+}
+xdotool mousemove $((wx + left + 99)) $((wy + 28))
+sleep 0.3
+time_crop "$work/time1.png"
+sleep 1.2
+time_crop "$work/time2.png"
+cmp -s "$work/time1.png" "$work/time2.png" && fail "the time text did not change"
+shots=${LUMISTO_SCREENSHOT_DIR:-$work}
+mkdir -p "$shots"
+import -window root -crop "$((ww + 40))x$((68 * 2 + 40))+$((wx - 20))+$((wy - 20))" +repage \
+    "$shots/player_playing.png" 2> /dev/null
+
+# Pause, play and next with the mouse (the play/pause button is one place).
+xdotool mousemove $((wx + left + 99)) $((wy + 28)) sleep 0.2 click 1
+wait_until 5 status_is Paused || fail "click on pause: status '$(mpris status)'"
+xdotool mousemove $((wx + left + 99)) $((wy + 29)) sleep 0.2 click 1
+wait_until 5 status_is Playing || fail "click on play: status '$(mpris status)'"
+xdotool mousemove $((wx + left + 141)) $((wy + 28)) sleep 0.2 click 1
+wait_until 8 title_is "Second Song" || fail "click on next: title '$(mpris metadata xesam:title)'"
+
+# The wheel over the window changes the volume and opens the pop-up.
+volume_before=$(mpris volume)
+xdotool mousemove $((wx + 200)) $((wy + 40)) sleep 0.2 click 4 sleep 0.1 click 4
+wait_until 3 bash -c "[ \"\$(playerctl --player=lumisto volume)\" != '$volume_before' ]" ||
+    fail "the wheel did not change the volume ($volume_before)"
+volume_after=$(mpris volume)
+echo "volume $volume_before -> $volume_after"
+popup_shown() {
+    for id in $(xdotool search --onlyvisible --name 'Speaker Window' 2> /dev/null); do return 0; done
+    return 1
+}
+wait_until 3 popup_shown || fail "no volume pop-up"
+
+# playerctl's play-pause pauses.
+mpris play-pause
+wait_until 5 status_is Paused || fail "playerctl play-pause: status '$(mpris status)'"
+mpris play-pause
+wait_until 5 status_is Playing || fail "playerctl play-pause again"
+
+# A second Lumisto exits with 255 and brings the first to the front.
+xclock > /dev/null 2>&1 &
+session_pids+=($!)
+clock_id=""
+wait_until 5 bash -c 'xdotool search --onlyvisible --class xclock > /dev/null' || fail "xclock"
+clock_id=$(xdotool search --onlyvisible --class xclock | head -1)
+xdotool windowactivate --sync "$clock_id" 2> /dev/null
+wait_until 3 bash -c "[ \"\$(xdotool getactivewindow)\" = '$clock_id' ]" || fail "xclock not active"
+"$lumisto" "$work/song2.flac" > "$work/second.log" 2>&1
+second=$?
+[ "$second" -eq 255 ] || fail "second instance exit status $second"
+wait_until 2 bash -c "[ \"\$(xdotool getactivewindow)\" = '$main_id' ]" ||
+    fail "the first window did not come to the front (active $(xdotool getactivewindow))"
+
+# Closing by the close button saves the configuration and the list.
+rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
+xdotool mousemove $((wx + ww - 18)) $((wy + 7)) sleep 0.3 click 1
+wait_until 10 bash -c "! kill -0 $player_pid 2> /dev/null" || fail "close button: still running"
+wait "$player_pid"
+status=$?
+player_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status after closing"
+[ -s "$LUMISTO_DATA_DIR/LUMISTO.CFG" ] || fail "LUMISTO.CFG not saved"
+want_volume=$(awk "BEGIN { printf \"%d\", $volume_after * 100 + 0.5 }")
+grep -q "volume=\"$want_volume\"" "$LUMISTO_DATA_DIR/LUMISTO.CFG" || fail "volume $want_volume not saved"
+grep -l "song2.flac" "$LUMISTO_DATA_DIR"/PlayList/*.lpl > /dev/null 2>&1 || fail "the current list was not saved"
+
+# SIGTERM shuts down as closing does; the list comes back without arguments.
+rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
+"$lumisto" > "$work/player.log" 2>&1 &
+player_pid=$!
+wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "restart"
+wait_until 5 title_is "Second Song" || fail "the restored list's current item: '$(mpris metadata xesam:title)'"
+kill -TERM "$player_pid"
+wait "$player_pid"
+status=$?
+player_pid=""
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+[ -s "$LUMISTO_DATA_DIR/LUMISTO.CFG" ] || fail "LUMISTO.CFG not saved after SIGTERM"
+echo "player desktop: all steps passed"

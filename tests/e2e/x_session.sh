@@ -1,0 +1,62 @@
+# Sourced by the end-to-end scripts: a private X display with a window
+# manager and a compositor, a private PulseAudio server with a null sink,
+# all stopped by `session_cleanup`. Needs `work` (a scratch folder) set.
+
+session_pids=()
+session_cleanup() {
+    for pid in "${session_pids[@]}"; do kill "$pid" 2> /dev/null; done
+    wait 2> /dev/null
+}
+
+# start_x: Xvfb with Composite, openbox, picom when installed; a plain
+# desktop colour so blending shows.
+start_x() {
+    local display=99
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+    export DISPLAY=:$display
+    Xvfb "$DISPLAY" -screen 0 1024x768x24 +extension Composite -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    session_pids+=($!)
+    for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.05; done
+    openbox > "$work/openbox.log" 2>&1 &
+    session_pids+=($!)
+    if command -v picom > /dev/null; then
+        picom --config /dev/null --backend xrender > "$work/picom.log" 2>&1 &
+        session_pids+=($!)
+    fi
+    # Wait until the window manager has taken the screen.
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    xsetroot -solid '#306040' 2> /dev/null
+    unset QT_QPA_PLATFORM
+}
+
+# start_pulse: a PulseAudio server of our own (in $XDG_RUNTIME_DIR) playing
+# into a null sink "lumnull", kept awake by a low-latency stream. Returns 1
+# when PulseAudio is not installed.
+start_pulse() {
+    command -v pulseaudio > /dev/null || return 1
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
+        --load=module-native-protocol-unix \
+        --load="module-null-sink sink_name=lumnull rate=48000 channels=2" \
+        --load="module-always-sink" > "$work/pulse.log" 2>&1 &
+    session_pids+=($!)
+    for _ in $(seq 200); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
+    pactl info > /dev/null 2>&1 || return 1
+    pactl set-default-sink lumnull
+    pacat --raw --latency-msec=20 < /dev/zero > /dev/null 2>&1 &
+    session_pids+=($!)
+}
+
+# record_monitor FILE: records the null sink's output as raw 16-bit stereo.
+record_monitor() {
+    parecord --device=lumnull.monitor --raw --format=s16le --rate=48000 --channels=2 "$1" &
+    session_pids+=($!)
+    recorder_pid=$!
+}
+
+# peak_of FILE [SKIP_BYTES]: the largest absolute 16-bit sample.
+peak_of() {
+    od -An -v -td2 -w2 -j "${2:-0}" "$1" | awk 'BEGIN { m = 0 } { v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m }'
+}
