@@ -131,7 +131,7 @@ void DesktopApp::createWindows() {
     hooks.showHelp = [this](int area, int item) { m_help->showHelp(area, item); };
     hooks.refreshHelp = [this] { m_help->refreshHelp(); };
     hooks.openVolumePopUp = [this] { m_volume->openVolumePopUp(); };
-    hooks.volumePopUpOpen = [this] { return m_volume->isOpen(); };
+    hooks.volumePopUpOpen = [this] { return m_volume->Exists(); };
     hooks.chooseMediaFiles = [this](const std::string& title) {
         m_help->hideHelp();
         return ::chooseMediaFiles(m_player->surface, title);
