@@ -86,7 +86,8 @@ private:
     friend class CVolumeSlider;
     void cutPieces();
     void startClosing();
-    void placeForWidth(int w);
+    // Places the window at width `w`, kept on the screen; true when it moved or changed size.
+    bool placeForWidth(int w);
     void compose();
     void drawNumber(int value, int right, int top);
     void sliderChanged(int value);
@@ -102,7 +103,9 @@ private:
     CImage32 m_speaker;
     CImage32 m_speakerMuted;
     CImage32 m_digits;
+    int m_anchorX = 0;  // the left edge next to the main window
     bool m_composing = false;
+    bool m_placing = false;  // the caller repaints once the window is placed
     bool m_hovered = false;  // the pointer moved over the window and has not left
 };
 
