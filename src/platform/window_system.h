@@ -25,6 +25,11 @@ struct Rect {
     int h = 0;
 };
 
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
 // The four top-level platform classes; children are toolkit objects.
 enum class TopLevelKind {
     Popup,              // "POPUP_WINDOW_CLASS"
@@ -72,6 +77,8 @@ struct TopLevelOptions {
     const CImage32* icon = nullptr;       // the task-bar icon (straight alpha), may be null
     class NativeWindow* owner = nullptr;  // transient owner, may be null
     Rect rect;
+    // Mouse input passes through to whatever lies below (floating texts).
+    bool transparentForInput = false;
 };
 
 // One frameless top-level window. Move and size never activate it or change
@@ -156,6 +163,8 @@ public:
                                                     EditControlEvents& events) = 0;
     virtual Rect screenRect() const = 0;
     virtual Rect workArea() const = 0;
+    // The pointer's position in screen coordinates.
+    virtual Point cursorPosition() const = 0;
     // Handles every pending event without waiting.
     virtual void processPendingEvents() = 0;
     // Runs a nested event loop until `done` returns true; `idle` runs every

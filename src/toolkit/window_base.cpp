@@ -62,6 +62,7 @@ bool CWindowBase::createTopLevel(ui::TopLevelKind kind, const CImage32* icon, CW
     options.icon = icon;
     options.owner = owner != nullptr ? owner->Root()->surface : nullptr;
     options.rect = {x, y, width, height};
+    options.transparentForInput = transparentForInput;
     std::unique_ptr<ui::NativeWindow> native = system->createTopLevel(options, *router);
     if (native == nullptr) {
         return false;
@@ -503,4 +504,9 @@ void CWindowBase::PumpMessages() {
         system->processPendingEvents();
     }
     DeliverPostedMessages();
+}
+
+ui::Point GetCursorPosition() {
+    ui::WindowSystem* system = ui::windowSystem();
+    return system != nullptr ? system->cursorPosition() : ui::Point{};
 }

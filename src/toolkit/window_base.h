@@ -40,6 +40,9 @@ public:
     int dragMode = 0;               // frames: 0 none, 1-8 resizing by an edge, 9 moving
     int editMark = 0;               // 1 for CEditBox
     std::string text;               // caption or content (UTF-8)
+    // Top-level windows only, read at creation: mouse input passes through
+    // to whatever lies below (floating texts).
+    bool transparentForInput = false;
 
     CWindowBase();
     virtual ~CWindowBase();
@@ -162,3 +165,5 @@ void RepaintAllTopLevelWindows();
 // window system.
 ui::Rect GetScreenRect();
 ui::Rect GetWorkArea();
+// The pointer in screen coordinates; (0, 0) without a window system.
+ui::Point GetCursorPosition();

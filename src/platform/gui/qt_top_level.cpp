@@ -30,6 +30,9 @@ Qt::WindowFlags flagsFor(const TopLevelOptions& options) {
     if (!shadow) {
         flags |= Qt::NoDropShadowWindowHint;
     }
+    if (options.transparentForInput) {
+        flags |= Qt::WindowTransparentForInput | Qt::WindowDoesNotAcceptFocus;
+    }
     return flags;
 }
 

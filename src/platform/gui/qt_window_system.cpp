@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCursor>
 #include <QEventLoop>
 #include <QScreen>
 #include <QTimer>
@@ -45,6 +46,11 @@ public:
         }
         const QRect r = screen->availableGeometry();
         return {r.x(), r.y(), r.width(), r.height()};
+    }
+
+    Point cursorPosition() const override {
+        const QPoint p = QCursor::pos();
+        return {p.x(), p.y()};
     }
 
     void processPendingEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -76,6 +76,7 @@ struct FakeNativeWindow : ui::NativeWindow {
 struct FakeWindowSystem : ui::WindowSystem {
     std::vector<FakeNativeWindow*> windows;  // live ones, newest last
     std::vector<std::function<void()>> woken;
+    ui::Point cursor;
 
     std::unique_ptr<ui::NativeWindow> createTopLevel(const ui::TopLevelOptions& o, ui::NativeWindowEvents& e) override {
         auto window = std::make_unique<FakeNativeWindow>(e, o);
@@ -87,6 +88,7 @@ struct FakeWindowSystem : ui::WindowSystem {
     }
     ui::Rect screenRect() const override { return {0, 0, 1920, 1080}; }
     ui::Rect workArea() const override { return {0, 0, 1920, 1040}; }
+    ui::Point cursorPosition() const override { return cursor; }
     void processPendingEvents() override {
         auto work = std::move(woken);
         woken.clear();
