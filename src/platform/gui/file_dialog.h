@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,3 +26,23 @@ std::vector<std::string> choosePlaylistFiles(ui::NativeWindow* owner, const std:
 // Lets the user pick one folder, starting where `chooseMediaFiles` would.
 // Empty when the user cancels.
 std::string chooseFolder(ui::NativeWindow* owner, const std::string& title);
+
+namespace ui::testhooks {
+
+// What a test sees of an open file dialog, and what it does with it.
+struct FileDialogView {
+    std::string title;
+    std::vector<std::string> filters;  // the labels, as shown
+    std::string selectedFilter;
+    std::string folder;  // where it opened
+    bool multipleSelection = false;
+    bool foldersOnly = false;
+};
+
+// While set, every file dialog calls `answer` once it is shown, then
+// selects what it returns (names in the dialog's folder or full paths) and
+// accepts, or cancels when it returns nothing. The dialog is then always
+// the toolkit-drawn one, never the desktop's, so that it can be driven.
+void answerFileDialogs(std::function<std::vector<std::string>(const FileDialogView&)> answer);
+
+}  // namespace ui::testhooks
