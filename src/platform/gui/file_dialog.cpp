@@ -1,0 +1,140 @@
+#include "platform/gui/file_dialog.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include "library/file_filters.h"
+#include "platform/file_dialog_filter.h"
+#include "platform/gui/qt_native_window.h"
+
+namespace {
+
+std::function<std::vector<std::string>(const ui::testhooks::FileDialogView&)> g_answer;
+
+// The folder the next dialog opens in: the one of the last choice in this
+// process, the user's music folder before that.
+QString& startFolder() {
+    static QString folder;
+    if (folder.isEmpty()) {
+        const QString music = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+        folder = !music.isEmpty() && QFileInfo(music).isDir() ? music : QDir::homePath();
+    }
+    return folder;
+}
+
+QStringList nameFilters(std::span<const FileDialogFilter> filters) {
+    QStringList result;
+    for (const FileDialogFilter& filter : filters) {
+        result << QString::fromStdString(dialogFilterString(filter.label, filter.patterns));
+    }
+    return result;
+}
+
+QWidget* ownerWidget(ui::NativeWindow* owner) {
+    auto* native = dynamic_cast<ui::QtNativeWindow*>(owner);
+    return native != nullptr ? native->widget() : nullptr;
+}
+
+std::vector<std::string> toUtf8(const QStringList& list) {
+    std::vector<std::string> result;
+    result.reserve(static_cast<std::size_t>(list.size()));
+    for (const QString& item : list) {
+        result.push_back(item.toStdString());
+    }
+    return result;
+}
+
+// Lets a test look at the shown dialog and answer it.
+void answerWhenShown(QFileDialog& dialog) {
+    if (!g_answer) {
+        return;
+    }
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        ui::testhooks::FileDialogView view;
+        view.title = dialog.windowTitle().toStdString();
+        // The filter labels as the user sees them in the dialog's list.
+        if (const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo")); types != nullptr) {
+            for (int i = 0; i < types->count(); ++i) {
+                view.filters.push_back(types->itemText(i).toStdString());
+            }
+            view.selectedFilter = types->currentText().toStdString();
+        }
+        view.folder = dialog.directory().absolutePath().toStdString();
+        view.multipleSelection = dialog.fileMode() == QFileDialog::ExistingFiles;
+        view.foldersOnly = dialog.fileMode() == QFileDialog::Directory;
+        const std::vector<std::string> choice = g_answer(view);
+        if (choice.empty()) {
+            dialog.reject();
+            return;
+        }
+        QString typed;
+        for (const std::string& name : choice) {
+            typed += QLatin1Char('"') + QString::fromStdString(name) + QLatin1String("\" ");
+        }
+        dialog.selectFile(choice.size() == 1 ? QString::fromStdString(choice.front()) : typed.trimmed());
+        static_cast<QDialog&>(dialog).accept();  // public there, and still the dialog's own
+    });
+}
+
+// Runs the dialog and remembers where the user went.
+QStringList runDialog(QFileDialog& dialog) {
+    answerWhenShown(dialog);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty()) {
+        const QFileInfo first(chosen.front());
+        startFolder() = dialog.fileMode() == QFileDialog::Directory ? first.absoluteFilePath() : first.absolutePath();
+    }
+    return chosen;
+}
+
+std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string& title,
+                                     std::span<const FileDialogFilter> filters) {
+    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    // The user sees the labels; the pattern part Qt parses stays hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QStringList list = nameFilters(filters);
+    dialog.setNameFilters(list);
+    if (!list.isEmpty()) {
+        dialog.selectNameFilter(list.front());
+    }
+    return toUtf8(runDialog(dialog));
+}
+
+}  // namespace
+
+std::vector<std::string> chooseMediaFiles(ui::NativeWindow* owner, const std::string& title) {
+    return chooseFiles(owner, title, mediaFileFilters());
+}
+
+std::vector<std::string> choosePlaylistFiles(ui::NativeWindow* owner, const std::string& title) {
+    return chooseFiles(owner, title, playlistFileFilters());
+}
+
+std::string chooseFolder(ui::NativeWindow* owner, const std::string& title) {
+    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    const QStringList chosen = runDialog(dialog);
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}
+
+namespace ui::testhooks {
+
+void answerFileDialogs(std::function<std::vector<std::string>(const FileDialogView&)> answer) {
+    g_answer = std::move(answer);
+}
+
+}  // namespace ui::testhooks

@@ -1,0 +1,88 @@
+// The desktop's file dialogs on the offscreen platform, shown for real and
+// answered through the test hook once they are on the screen.
+
+#include "platform/gui/file_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "library/file_filters.h"
+#include "platform/gui/window_application.h"
+#include "support/test_support.h"
+
+namespace {
+
+using ui::testhooks::FileDialogView;
+
+class WindowEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "file_dialog_test";
+        static char* argv[] = {name, nullptr};
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        // Kept to the end of the process: Qt cannot be torn down and set up again.
+        static WindowApplication* app = new WindowApplication(argc, argv);
+        (void)app;
+    }
+    void TearDown() override { ui::testhooks::answerFileDialogs({}); }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
+
+TEST(FileDialog, ShowsTheMediaFiltersAndCancelsToNothing) {
+    std::vector<FileDialogView> seen;
+    ui::testhooks::answerFileDialogs([&](const FileDialogView& view) {
+        seen.push_back(view);
+        return std::vector<std::string>{};
+    });
+    EXPECT_TRUE(chooseMediaFiles(nullptr, "打开媒体文件").empty());
+    ASSERT_EQ(seen.size(), 1u) << "the dialog was shown once";
+    const FileDialogView& view = seen.front();
+    EXPECT_EQ(view.title, "打开媒体文件");
+    EXPECT_TRUE(view.multipleSelection);
+    EXPECT_EQ(view.selectedFilter, "所有音频视频文件");
+    std::vector<std::string> labels;
+    for (const FileDialogFilter& filter : mediaFileFilters()) {
+        labels.emplace_back(filter.label);
+    }
+    EXPECT_EQ(view.filters, labels) << "labels shown exactly, in table order";
+
+    choosePlaylistFiles(nullptr, "打开播放列表");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.back().filters.size(), playlistFileFilters().size());
+    EXPECT_EQ(seen.back().selectedFilter, std::string(playlistFileFilters().front().label));
+}
+
+TEST(FileDialog, ReturnsTheChosenFilesAndOpensNextTimeWhereTheUserWent) {
+    TempFolder folder;
+    const std::string music = (folder.path() / "音乐").string();
+    std::filesystem::create_directories(music);
+    writeBytes(music + "/a.mp3", "x");
+    writeBytes(music + "/b c.flac", "x");
+
+    std::vector<FileDialogView> seen;
+    std::vector<std::string> answer = {music + "/a.mp3", music + "/b c.flac"};
+    ui::testhooks::answerFileDialogs([&](const FileDialogView& view) {
+        seen.push_back(view);
+        return answer;
+    });
+    std::vector<std::string> chosen = chooseMediaFiles(nullptr, "添加媒体文件");
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, answer);
+
+    answer = {"a.mp3"};  // a name in the folder the dialog opened in
+    EXPECT_EQ(chooseMediaFiles(nullptr, "添加媒体文件"), std::vector<std::string>{music + "/a.mp3"});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen.back().folder, music);
+
+    answer = {music};
+    EXPECT_EQ(chooseFolder(nullptr, "添加文件夹"), music);
+    EXPECT_TRUE(seen.back().foldersOnly);
+}
+
+}  // namespace
