@@ -69,7 +69,7 @@ private:
     void saveCurrentList();
     void startRemoteControl();
     void publishState();
-    MprisMetadata metadataOf(int position) const;
+    MprisMetadata metadataOf(int position);
 
     MainLoop& m_loop;
     AppCore m_core;
@@ -241,7 +241,7 @@ void DesktopApp::startRemoteControl() {
     m_mpris.start(std::move(callbacks));
 }
 
-MprisMetadata DesktopApp::metadataOf(int position) const {
+MprisMetadata DesktopApp::metadataOf(int position) {
     MprisMetadata m;
     const Playlist& list = m_core.playlist();
     if (!list.isValid(position)) {
