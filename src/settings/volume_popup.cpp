@@ -143,6 +143,7 @@ void VolumePopUp::volumePopUpTick() {
         return;
     }
     if (slideCounter > 0) {
+        showsStaleVolume();
         slideCounter = volume_popup::openingStep(slideCounter);
         placeForWidth(volume_popup::widthFor(slideCounter));
         Repaint();
@@ -156,7 +157,7 @@ void VolumePopUp::volumePopUpTick() {
         opacity = volume_popup::closingOpacity(slideCounter);
         placeForWidth(volume_popup::widthFor(slideCounter));
         Repaint();
-    } else if (placeForWidth(width)) {
+    } else if (placeForWidth(width) || showsStaleVolume()) {
         Repaint();
     }
     const bool held = pointerInside() || buttonHover || buttonPressed || slider.state == 1 || slider.state == 2;
@@ -193,6 +194,15 @@ bool VolumePopUp::placeForWidth(int w) {
     slider.SetSize(std::max(1, w - 60), kSliderThickness);
     m_placing = false;
     return true;
+}
+
+// The volume may change elsewhere while the pop-up is open (the main
+// window's wheel, the keyboard); the slider follows unless it is dragged.
+bool VolumePopUp::showsStaleVolume() {
+    if (slider.state != 2 && slider.value != m_controller.volume) {
+        slider.SetValue(m_controller.volume, false);
+    }
+    return m_shownVolume != m_controller.volume || m_shownMute != m_controller.mute;
 }
 
 bool VolumePopUp::pointerInside() const {
@@ -345,6 +355,8 @@ void VolumePopUp::compose() {
         m_speaker.resetClip();
     }
     drawNumber(m_controller.volume, width - 9, kButtonRect.y + 4);
+    m_shownVolume = m_controller.volume;
+    m_shownMute = m_controller.mute;
     if (slider.Exists()) {
         m_composing = true;
         slider.CSlider::Paint();

@@ -92,6 +92,8 @@ private:
     void drawNumber(int value, int right, int top);
     void sliderChanged(int value);
     bool pointerInside() const;
+    // Brings the slider to the controller's volume; true when the face shows another volume or mute state.
+    bool showsStaleVolume();
     void onMouseMove(int mx, int my);
     void onButton(bool down, int mx, int my);
 
@@ -103,6 +105,8 @@ private:
     CImage32 m_speaker;
     CImage32 m_speakerMuted;
     CImage32 m_digits;
+    int m_shownVolume = -1;
+    bool m_shownMute = false;
     int m_anchorX = 0;  // the left edge next to the main window
     bool m_composing = false;
     bool m_placing = false;  // the caller repaints once the window is placed

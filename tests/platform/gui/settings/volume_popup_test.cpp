@@ -115,10 +115,19 @@ TEST_F(VolumePopUpTest, OpeningAgainKeepsTheSlide) {
     popUp.volumePopUpTick();
     const WindowHandle handle = popUp.handle;
     const int counter = popUp.slideCounter;
+    // The main window's wheel steps the volume and opens the pop-up again.
+    controller.volumeStep(3);
     popUp.openVolumePopUp();
     EXPECT_EQ(popUp.handle, handle);
     EXPECT_EQ(popUp.slideCounter, counter);
     EXPECT_EQ(popUp.width, 129);
+    // The open pop-up follows the new volume.
+    popUp.volumePopUpTick();
+    EXPECT_EQ(popUp.slider.value, controller.volume);
+    openFully();
+    controller.setVolume(10);
+    popUp.volumePopUpTick();
+    EXPECT_EQ(popUp.slider.value, 10);
 }
 
 TEST_F(VolumePopUpTest, LosingActivationWhileWideningClosesFromTheCurrentWidth) {
