@@ -154,6 +154,7 @@ void DesktopApp::createWindows() {
 
     m_volume = std::make_unique<VolumePopUp>(
         controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
+    installVolumePopUp(m_volume.get());
 
     if (s.topmostWindow) {
         m_owner.SetTopmost(true);
@@ -332,6 +333,7 @@ void DesktopApp::runShutdown() {
     saveCurrentList();
     m_lists.save();
     installFloatingHelp(nullptr);
+    installVolumePopUp(nullptr);
     m_volume.reset();
     m_help.reset();
     if (m_player) {
