@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
@@ -77,6 +78,19 @@ TEST(DesktopEntry, PassesTheDesktopValidator) {
     const std::string command = "desktop-file-validate '" + sourcePath("data/lumisto.desktop") + "'";
     const int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+}
+
+TEST(DesktopEntry, TheOwnPlaylistTypeIsAValidMimePackage) {
+    if (std::system("command -v update-mime-database > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "update-mime-database (shared-mime-info) is not installed";
+    }
+    TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "packages");
+    std::filesystem::copy_file(sourcePath("data/lumisto-mime.xml"), folder.path() / "packages" / "lumisto.xml");
+    const std::string command = "update-mime-database '" + folder.path().string() + "' > /dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string globs = readBytes(folder.file("globs2"));
+    EXPECT_NE(globs.find("application/x-lumisto-playlist:*.lpl"), std::string::npos) << globs;
 }
 
 }  // namespace
