@@ -497,12 +497,16 @@ void MprisService::stop() {
     if (m_impl->connectionName.isEmpty()) {
         return;
     }
-    QDBusConnection bus = m_impl->connection();
-    if (m_impl->running && bus.interface() != nullptr) {
-        bus.interface()->unregisterService(m_impl->busName);
+    // After the application has gone, Qt's bus machinery has gone with it;
+    // the bus drops the name with the connection anyway.
+    if (QCoreApplication::instance() != nullptr) {
+        QDBusConnection bus = m_impl->connection();
+        if (m_impl->running && bus.interface() != nullptr) {
+            bus.interface()->unregisterService(m_impl->busName);
+        }
+        bus.unregisterObject(QString::fromLatin1(kObjectPath));
+        QDBusConnection::disconnectFromBus(m_impl->connectionName);
     }
-    bus.unregisterObject(QString::fromLatin1(kObjectPath));
-    QDBusConnection::disconnectFromBus(m_impl->connectionName);
     m_impl->connectionName.clear();
     m_impl->busName.clear();
     m_impl->running = false;

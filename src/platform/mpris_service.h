@@ -12,7 +12,8 @@
 // to it, and tools such as playerctl drive the player through it.
 //
 // The service lives on the user-interface thread: create, start, update and
-// destroy it there, after the Qt application object exists. Every callback
+// destroy it there, while the Qt application object exists (start it after
+// the application is made, destroy it before the application goes). Every callback
 // runs on that thread from its event loop. Without a session bus (or when
 // another process holds the name) `start` returns false and the player
 // simply carries on without the remote control.
@@ -79,7 +80,10 @@ public:
     bool isRunning() const;
 
     // Each setter announces the change with PropertiesChanged when the value
-    // differs from the one published before.
+    // differs from the one published before. A client's property change
+    // (Volume, LoopStatus, Shuffle) only reaches the callback: the player
+    // applies it and reports the outcome back through these setters, so the
+    // bus always shows what the player really did.
     void setPlaybackStatus(MprisStatus status);
     void setMetadata(const MprisMetadata& metadata);
     void setVolume(double volume);   // 0..1

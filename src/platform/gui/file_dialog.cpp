@@ -69,6 +69,7 @@ void answerWhenShown(QFileDialog& dialog) {
         view.folder = dialog.directory().absolutePath().toStdString();
         view.multipleSelection = dialog.fileMode() == QFileDialog::ExistingFiles;
         view.foldersOnly = dialog.fileMode() == QFileDialog::Directory;
+        view.owned = dialog.parentWidget() != nullptr && dialog.parentWidget()->window() != &dialog;
         const std::vector<std::string> choice = g_answer(view);
         if (choice.empty()) {
             dialog.reject();

@@ -37,6 +37,7 @@ struct FileDialogView {
     std::string folder;  // where it opened
     bool multipleSelection = false;
     bool foldersOnly = false;
+    bool owned = false;  // transient for the owner window given
 };
 
 // While set, every file dialog calls `answer` once it is shown, then

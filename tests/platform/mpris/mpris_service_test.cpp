@@ -356,6 +356,13 @@ TEST_F(MprisServiceTest, PlayerctlSeesThePlayerAndTogglesIt) {
     EXPECT_EQ(status, 0);
     m_service.setPlaybackStatus(MprisStatus::Playing);
     EXPECT_EQ(client({"playerctl", "--player=lumisto", "status"}), "Playing\n");
+    MprisMetadata metadata;
+    metadata.trackId = 1;
+    metadata.title = "Song";
+    metadata.artist = "Singer";
+    m_service.setMetadata(metadata);
+    EXPECT_EQ(client({"playerctl", "--player=lumisto", "metadata", "--format", "{{artist}} - {{title}}"}),
+              "Singer - Song\n");
     client({"playerctl", "--player=lumisto", "play-pause"}, &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(m_calls.counts["playPause"], 1);

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "library/file_filters.h"
 #include "platform/gui/window_application.h"
+#include "platform/window_system.h"
 #include "support/test_support.h"
 
 namespace {
@@ -34,6 +37,22 @@ public:
 
 const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WindowEnvironment);
 
+// A native window that ignores what happens to it: only an owner here.
+class IdleEvents : public ui::NativeWindowEvents {
+public:
+    void nativeMoved(int, int) override {}
+    void nativeResized(int, int) override {}
+    const CImage32* nativePaint() override { return nullptr; }
+    void nativeCloseRequest() override {}
+    void nativeMouseMove(int, int, std::uint32_t) override {}
+    void nativeMouseButton(ui::MouseButton, bool, bool, int, int, std::uint32_t) override {}
+    void nativeMouseWheel(int, int, int, std::uint32_t) override {}
+    void nativeMouseLeave() override {}
+    void nativeKey(int, bool) override {}
+    void nativeActivation(bool) override {}
+    void nativeFilesDropped(const std::vector<std::string>&, int, int) override {}
+};
+
 TEST(FileDialog, ShowsTheMediaFiltersAndCancelsToNothing) {
     std::vector<FileDialogView> seen;
     ui::testhooks::answerFileDialogs([&](const FileDialogView& view) {
@@ -51,9 +70,20 @@ TEST(FileDialog, ShowsTheMediaFiltersAndCancelsToNothing) {
         labels.emplace_back(filter.label);
     }
     EXPECT_EQ(view.filters, labels) << "labels shown exactly, in table order";
+    EXPECT_FALSE(view.owned);
+
+    IdleEvents events;
+    ui::TopLevelOptions options;
+    options.rect = {100, 100, 320, 68};
+    const std::unique_ptr<ui::NativeWindow> owner = ui::windowSystem()->createTopLevel(options, events);
+    ASSERT_NE(owner, nullptr);
+    owner->show(false);
+    chooseMediaFiles(owner.get(), "打开媒体文件");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen.back().owned) << "the dialog belongs to the window that opened it";
 
     choosePlaylistFiles(nullptr, "打开播放列表");
-    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen.back().filters.size(), playlistFileFilters().size());
     EXPECT_EQ(seen.back().selectedFilter, std::string(playlistFileFilters().front().label));
 }
