@@ -133,6 +133,9 @@ public:
     bool CanClose() override;
     void PaintBackground() override;
 
+protected:
+    void OnPlatformWindowDestroyed() override;
+
 private:
     friend class SeekSlider;
     void cutPieces();
@@ -180,17 +183,10 @@ private:
     int m_outsideTicks = 0;
     bool m_mouseInside = false;
     bool m_mouseInDisplay = false;
-    int m_lineFade = 0;  // 0 the title line, 255 the artist/album line
-    bool m_lineTarget = false;
-    int m_lineHold = 0;
+    int m_lineFade = 0;  // the lines fade in from 0 to 255
     std::string m_titleLine;
     std::string m_detailLine;
     CImage32 m_picture;  // 48 x 48
-    std::string m_picturePath;
-    int m_pictureBegin = -2;
-    // The sliding panel of Part 1.4's move rule: 0 or 68.
-    int m_panelTarget = 0;
-    int m_panelCurrent = 0;
     int m_volumeHighlight = 0;
     // What the face showed last, so an unchanged face is not composed again.
     int m_shownSecond = -1;
@@ -198,4 +194,5 @@ private:
     bool m_shownMute = false;
     bool m_shownPlaying = false;
     bool m_shownGraph = false;
+    int m_shownPosition = -1;
 };
