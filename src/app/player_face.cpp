@@ -115,10 +115,15 @@ void PlayerWindow::paintFace() {
         drawPiece(canvas, arrow, e.left, e.top, lookOf(kCtlExtension));
     }
     paintTime(l);
+    paintProgress(l);
     if (m_hooks.videoWindowAttached && m_hooks.videoWindowAttached() && !m_pieces.joinHandle.empty()) {
         const ImageRect& j = l.control[kCtlJoin];
         drawPiece(canvas, m_pieces.joinHandle, j.left, j.top, lookOf(kCtlJoin));
     }
+
+    // Gradients leave their pen's alpha behind; the window shows opaquely.
+    canvas.resetClip();
+    canvas.SetAlpha(0xFF);
 
     m_shownSecond = m_controller.sliderEnabled()
                         ? (m_remaining ? m_controller.sliderMaximum() - m_controller.sliderPosition()
@@ -129,6 +134,7 @@ void PlayerWindow::paintFace() {
     m_shownPlaying = !hitState().playShown;
     m_shownVolume = m_controller.volume;
     m_shownMute = m_controller.mute;
+    m_faceFresh = true;
 }
 
 // A recessed panel: darker inside, a dark edge above and left, a soft
@@ -236,6 +242,7 @@ void PlayerWindow::paintInformation(const PlayerLayout& l) {
         DrawText(layer, *theme->mainFont, m_detailLine, textLeft, 27, right - textLeft, 16,
                  kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
     }
+    layer.SetAlpha(0xFF);
     canvas.BlitFade(layer, d.left, d.top, m_infoFade);
 }
 
@@ -258,6 +265,27 @@ void PlayerWindow::paintVolume(const PlayerLayout& l) {
         m_volumeHighlight > 0 && lookOf(kCtlVolume) == PieceLook::Normal ? PieceLook::Hover : lookOf(kCtlVolume);
     drawPiece(canvas, piece, v.left, v.top, look);
     canvas.SetClip(saved);
+}
+
+// The played part of the seek track, under the slider (which draws its
+// track translucently over the face), so progress reads at a glance.
+void PlayerWindow::paintProgress(const PlayerLayout& l) {
+    if (!m_controller.sliderEnabled() || m_controller.sliderMaximum() <= 0 || l.sliderWidth <= 4) {
+        return;
+    }
+    const long long played = static_cast<long long>(l.sliderWidth) *
+                             std::clamp(m_controller.sliderPosition(), 0, m_controller.sliderMaximum()) /
+                             m_controller.sliderMaximum();
+    const int w = static_cast<int>(played);
+    if (w <= 2) {
+        return;
+    }
+    const std::uint32_t light = theme->backLightColor & 0x00FFFFFF;
+    const int top = l.sliderY + 3;
+    canvas.GradientFill(l.sliderX + 1, top, w - 2, 4, 0x90000000 | light, 0x50000000 | light, true);
+    canvas.SetPen(0x40000000 | light);
+    canvas.DrawHLine(l.sliderX + 2, l.sliderX + w - 3, top - 1);
+    canvas.DrawHLine(l.sliderX + 2, l.sliderX + w - 3, top + 4);
 }
 
 // Drawn from the right edge leftwards with the digit strip; nothing while

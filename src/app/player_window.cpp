@@ -19,6 +19,16 @@ public:
     explicit SeekSlider(PlayerWindow& owner) : m_owner(owner) {}
     void OnSliderVisual() override { m_owner.onSliderVisual(state); }
     void OnSliderCommit() override { m_owner.onSliderCommit(value, maximum); }
+    // The slider shows the face's pixels under its translucent track; when
+    // it repaints alone (the thumb moved), the face under it is composed
+    // afresh first, or its previous thumb would show through.
+    void Paint() override {
+        if (!m_owner.m_faceFresh && m_owner.Exists()) {
+            m_owner.paintFace();
+        }
+        m_owner.m_faceFresh = false;
+        CSlider::Paint();
+    }
 
 private:
     PlayerWindow& m_owner;

@@ -159,6 +159,7 @@ private:
     void paintControls(const PlayerLayout& l);
     void paintInformation(const PlayerLayout& l);
     void paintTime(const PlayerLayout& l);
+    void paintProgress(const PlayerLayout& l);
     void paintVolume(const PlayerLayout& l);
     void paintDisplayFrame(const PlayerLayout& l);
     PieceLook lookOf(int id) const;
@@ -175,6 +176,7 @@ private:
     int m_pressed = 0;
     bool m_remaining = false;
     bool m_dirty = true;
+    bool m_faceFresh = false;  // the canvas holds the face just composed
     // The information face: the fade towards the collapsed look, the ticks
     // the mouse has spent outside the display area, and the two text lines
     // with the fade between them.

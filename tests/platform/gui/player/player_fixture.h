@@ -125,6 +125,7 @@ protected:
             return chosenFiles;
         };
         hooks.minimizeOwner = [this] { ++ownerMinimized; };
+        hooks.openUrl = [this](const std::string& url) { openedUrls.push_back(url); };
         hooks.listWindowVisible = [this] { return listVisible; };
         window.setHooks(std::move(hooks));
         const ui::Rect rect{100, 100, kWidth, PlayerWindow::kHeight};
@@ -188,6 +189,7 @@ protected:
     bool listVisible = false;
     std::vector<std::string> dialogTitles;
     std::vector<std::string> chosenFiles;
+    std::vector<std::string> openedUrls;
 };
 
 }  // namespace player_test

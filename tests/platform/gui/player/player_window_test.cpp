@@ -350,6 +350,28 @@ TEST_F(PlayerFixture, ExtensionPanelSlidesOpenAndShut) {
     EXPECT_EQ(panel.y, 120 + PlayerWindow::kHeight);
     EXPECT_EQ(panel.width, 520);
 
+    // Hovering a button fades its highlight in and names it; a click on the
+    // first opens the home page.
+    ui::NativeWindow& surface = *panel.surface;
+    ui::testhooks::sendMouse(surface, MouseAction::Move, 50, 30, false);
+    EXPECT_EQ(panel.hoverButton(), 1);
+    ASSERT_FALSE(help.empty());
+    EXPECT_EQ(help.back(), std::make_pair(ExtensionPanel::kHelpArea, 3));
+    std::vector<int> fades;
+    for (int i = 0; i < 3; ++i) {
+        window.extensionTick();
+        fades.push_back(panel.highlight(1));
+    }
+    EXPECT_EQ(fades, (std::vector<int>{32, 60, 85}));
+    ui::testhooks::sendMouse(surface, MouseAction::Press, 50, 30, true);
+    ui::testhooks::sendMouse(surface, MouseAction::Release, 50, 30, false);
+    EXPECT_EQ(openedUrls, std::vector<std::string>{settings().homePage});
+    ui::testhooks::sendMouse(surface, MouseAction::Move, 110, 30, false);
+    EXPECT_EQ(help.back(), std::make_pair(ExtensionPanel::kHelpArea, 4));
+    window.extensionTick();
+    EXPECT_EQ(panel.highlight(1), 85 - (85 / 8 + 1));
+    EXPECT_EQ(panel.highlight(2), 32);
+
     click(kCtlExtension);
     EXPECT_FALSE(settings().shadow);
     heights.clear();
@@ -360,6 +382,69 @@ TEST_F(PlayerFixture, ExtensionPanelSlidesOpenAndShut) {
     const std::vector<int> closing = {58, 49, 41, 35, 29, 24, 20, 17, 14, 11, 9, 7, 5, 4, 3, 2, 0, 0};
     EXPECT_EQ(heights, closing);
     EXPECT_FALSE(panel.IsVisible());
+}
+
+}  // namespace player_test
+
+namespace player_test {
+
+// The faces as a user sees them, saved to the test's data folder as PNG
+// files for a look: playing, paused, collapsed with a CJK title, the panel.
+TEST_F(PlayerFixture, FacesShowTheirParts) {
+    const char* dataDir = std::getenv("LUMISTO_DATA_DIR");
+    const std::string folder = dataDir != nullptr ? std::string(dataDir) + "/" : std::string("./");
+    MediaItem item;
+    item.path = "/music/song.flac";
+    item.title = "月亮代表我的心";
+    item.artist = "邓丽君";
+    item.album = "淡淡幽情";
+    list.append(item);
+    graph.durations[item.path] = 2150000000;
+    list.setPlaying(0);
+    controller.setVolume(60);
+    click(kCtlPlay);
+    tick(25 * 83);
+    mouse(MouseAction::Move, 240, 30);
+    tick();
+    EXPECT_TRUE(ui::testhooks::saveShown(native(), folder + "face_playing.png"));
+    // The pause piece shows while playing.
+    const ImageRect play = window.layout().control[kCtlPause];
+    mouse(MouseAction::Move, 200, 2);
+    EXPECT_TRUE(showsPiece(sheetPiece(artwork_layout::kPause), play.left, play.top));
+
+    click(kCtlPause);
+    tick(30);
+    mouse(MouseAction::Move, 200, 2);
+    EXPECT_TRUE(showsPiece(sheetPiece(artwork_layout::kPlay), play.left, play.top));
+    EXPECT_TRUE(ui::testhooks::saveShown(native(), folder + "face_paused.png"));
+
+    // Outside the display area the information face fades in: the picture
+    // at the right end of the display area and the title to its left.
+    mouse(MouseAction::Move, window.width - 12, 30);
+    tick(60);
+    ASSERT_EQ(window.informationFade(), 255);
+    EXPECT_TRUE(ui::testhooks::saveShown(native(), folder + "face_collapsed.png"));
+    const ImageRect display = window.layout().display;
+    const int pictureLeft = display.left + display.width - 48 - 5;
+    int lightText = 0;
+    for (int yy = display.top + 9; yy < display.top + 27; ++yy) {
+        for (int xx = display.left + 24; xx < pictureLeft - 10; ++xx) {
+            lightText += ((shown(xx, yy) >> 8) & 0xFF) > 0xA0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lightText, 20);
+    CImage32 picture;
+    ASSERT_TRUE(picture.CreateImage(48, 48, false));
+    picture.StretchBlit(defaultPicture, 0, 0, 48, 48);
+    EXPECT_EQ(shown(pictureLeft + 24, display.top + 29) & 0xFFFFFF,
+              picture.GetPixel(24, 24 - 5 + 29 - 29 + 5) & 0xFFFFFF);
+
+    window.toggleExtension();
+    for (int i = 0; i < 20; ++i) {
+        window.extensionTick();
+    }
+    ASSERT_NE(window.extension().surface, nullptr);
+    EXPECT_TRUE(ui::testhooks::saveShown(*window.extension().surface, folder + "extension_panel.png"));
 }
 
 }  // namespace player_test
