@@ -343,6 +343,32 @@ void PlayerWindow::runCommand(int id) {
     m_dirty = true;
 }
 
+void PlayerWindow::mediaCommand(int command) {
+    switch (command) {
+    case kMediaNext:
+        m_controller.next();
+        break;
+    case kMediaPrevious:
+        m_controller.previous();
+        break;
+    case kMediaStop:
+        m_controller.stop();
+        break;
+    case kMediaPlayPause: {
+        const int fade = m_controller.fadeState;
+        if (m_controller.wasRunning && fade != PlayerController::kFadeToHold && fade != PlayerController::kFadeToStop) {
+            m_controller.pause();
+        } else {
+            m_controller.play(false);
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    m_dirty = true;
+}
+
 void PlayerWindow::openMediaFiles(bool add) {
     if (!m_hooks.chooseMediaFiles) {
         return;

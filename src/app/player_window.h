@@ -109,6 +109,15 @@ public:
     void dropFiles(const std::vector<std::string>& paths);
     // The volume pop-up's highlight of the volume piece, fading out.
     void startVolumeHighlight();
+    // A multimedia key (the desktop's media keys arrive through MPRIS):
+    // kMediaNext, kMediaPrevious, kMediaStop or kMediaPlayPause. Play/pause
+    // plays while the graph is not running or is fading out for a pause or
+    // stop, and pauses otherwise.
+    static constexpr int kMediaNext = 11;
+    static constexpr int kMediaPrevious = 12;
+    static constexpr int kMediaStop = 13;
+    static constexpr int kMediaPlayPause = 14;
+    void mediaCommand(int command);
     // Opens or closes the extension panel and keeps "shadow" current.
     void toggleExtension();
 

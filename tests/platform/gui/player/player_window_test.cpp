@@ -160,6 +160,31 @@ TEST_F(PlayerFixture, ReleasingPlayOverNextDoesNothing) {
     EXPECT_EQ(window.hoverControl(), kCtlPause);
 }
 
+TEST_F(PlayerFixture, PlayPauseKeyAndSeekSlider) {
+    addFile("three-minutes.mp3", 180);
+    list.setPlaying(0);
+    window.mediaCommand(PlayerWindow::kMediaPlayPause);
+    tick(30);
+    ASSERT_TRUE(controller.wasRunning);
+    window.mediaCommand(PlayerWindow::kMediaPlayPause);
+    tick(30);
+    EXPECT_FALSE(controller.wasRunning);
+    EXPECT_FALSE(graph.running);
+    // Paused, the key resumes.
+    window.mediaCommand(PlayerWindow::kMediaPlayPause);
+    tick(30);
+    EXPECT_TRUE(graph.running);
+
+    // A click on the seek track seeks there on release.
+    const PlayerLayout l = window.layout();
+    const int at = l.sliderX + l.sliderWidth * 3 / 4;
+    mouse(MouseAction::Move, at, l.sliderY + 5);
+    mouse(MouseAction::Press, at, l.sliderY + 5, true);
+    mouse(MouseAction::Release, at, l.sliderY + 5);
+    tick(30);
+    EXPECT_GT(graph.position, 180LL * 10000000 / 2);
+}
+
 TEST_F(PlayerFixture, RandomButtonShowsItsPieceAndText) {
     controller.random = true;
     window.invalidate();
