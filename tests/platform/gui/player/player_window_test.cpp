@@ -3,6 +3,7 @@
 // the test.
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "player_fixture.h"
 #include "support/test_support.h"
@@ -418,6 +419,7 @@ namespace player_test {
 TEST_F(PlayerFixture, FacesShowTheirParts) {
     const char* dataDir = std::getenv("LUMISTO_DATA_DIR");
     const std::string folder = dataDir != nullptr ? std::string(dataDir) + "/" : std::string("./");
+    std::filesystem::create_directories(folder);
     MediaItem item;
     item.path = "/music/song.flac";
     item.title = "月亮代表我的心";
