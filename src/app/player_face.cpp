@@ -215,9 +215,8 @@ void PlayerWindow::paintInformation(const PlayerLayout& l) {
     if (layer.empty()) {
         return;
     }
-    if (m_titleLine.empty() && m_detailLine.empty()) {
-        updateInformationText();
-    }
+    // Tags read after the item started (or looked up online) show at once.
+    updateInformationText();
     const int px = d.width - kPictureSize - 5;
     const int py = (d.height - kPictureSize) / 2;
     if (!m_picture.empty() && px > 0) {

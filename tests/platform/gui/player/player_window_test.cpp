@@ -466,6 +466,19 @@ TEST_F(PlayerFixture, FacesShowTheirParts) {
     EXPECT_EQ(shown(pictureLeft + 24, display.top + 29) & 0xFFFFFF,
               picture.GetPixel(24, 24 - 5 + 29 - 29 + 5) & 0xFFFFFF);
 
+    // The narrowest window, next in its hover look and play held down.
+    window.SetRect(window.x, window.y, PlayerWindow::kMinWidth, PlayerWindow::kHeight);
+    CWindowBase::PumpMessages();
+    const ImageRect next = window.layout().control[kCtlNext];
+    const ImageRect pause = window.layout().control[kCtlPlay];
+    mouse(MouseAction::Move, next.left + 17, next.top + 17);
+    tick();
+    EXPECT_TRUE(ui::testhooks::saveShown(native(), folder + "face_narrow_hover.png"));
+    mouse(MouseAction::Move, pause.left + 19, pause.top + 19);
+    mouse(MouseAction::Press, pause.left + 19, pause.top + 19, true);
+    EXPECT_TRUE(ui::testhooks::saveShown(native(), folder + "face_narrow_pressed.png"));
+    mouse(MouseAction::Release, 2, 2);
+
     window.toggleExtension();
     for (int i = 0; i < 20; ++i) {
         window.extensionTick();
