@@ -54,7 +54,7 @@ int controlAt(const PlayerLayout& layout, const HitState& state, int px, int py)
         }
     }
     for (int id = kCtlOpen; id <= kCtlMiniMode; ++id) {
-        if (id == kCtlTime && state.timeTextWidth <= 0) {
+        if (layout.control[id].width <= 0) {
             continue;
         }
         if (rectHit(layout.control[id], px, py)) {

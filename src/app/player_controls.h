@@ -45,6 +45,8 @@ struct PlayerLayout {
     int timeTop = 51;
 };
 
+// Control 15 spans from the leftmost drawn character of the time text
+// (`timeTextWidth` pixels, 0 while none is drawn) to x 79.
 PlayerLayout playerLayout(int w, int timeTextWidth);
 
 // What decides which controls are hit.

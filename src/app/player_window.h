@@ -109,6 +109,15 @@ public:
     void dropFiles(const std::vector<std::string>& paths);
     // The volume pop-up's highlight of the volume piece, fading out.
     void startVolumeHighlight();
+    // A multimedia key (the desktop's media keys arrive through MPRIS):
+    // kMediaNext, kMediaPrevious, kMediaStop or kMediaPlayPause. Play/pause
+    // plays while the graph is not running or is fading out for a pause or
+    // stop, and pauses otherwise.
+    static constexpr int kMediaNext = 11;
+    static constexpr int kMediaPrevious = 12;
+    static constexpr int kMediaStop = 13;
+    static constexpr int kMediaPlayPause = 14;
+    void mediaCommand(int command);
     // Opens or closes the extension panel and keeps "shadow" current.
     void toggleExtension();
 
@@ -133,6 +142,9 @@ public:
     bool CanClose() override;
     void PaintBackground() override;
 
+protected:
+    void OnPlatformWindowDestroyed() override;
+
 private:
     friend class SeekSlider;
     void cutPieces();
@@ -156,6 +168,7 @@ private:
     void paintControls(const PlayerLayout& l);
     void paintInformation(const PlayerLayout& l);
     void paintTime(const PlayerLayout& l);
+    void paintProgress(const PlayerLayout& l);
     void paintVolume(const PlayerLayout& l);
     void paintDisplayFrame(const PlayerLayout& l);
     PieceLook lookOf(int id) const;
@@ -172,6 +185,7 @@ private:
     int m_pressed = 0;
     bool m_remaining = false;
     bool m_dirty = true;
+    bool m_faceFresh = false;  // the canvas holds the face just composed
     // The information face: the fade towards the collapsed look, the ticks
     // the mouse has spent outside the display area, and the two text lines
     // with the fade between them.
@@ -180,17 +194,10 @@ private:
     int m_outsideTicks = 0;
     bool m_mouseInside = false;
     bool m_mouseInDisplay = false;
-    int m_lineFade = 0;  // 0 the title line, 255 the artist/album line
-    bool m_lineTarget = false;
-    int m_lineHold = 0;
+    int m_lineFade = 0;  // the lines fade in from 0 to 255
     std::string m_titleLine;
     std::string m_detailLine;
     CImage32 m_picture;  // 48 x 48
-    std::string m_picturePath;
-    int m_pictureBegin = -2;
-    // The sliding panel of Part 1.4's move rule: 0 or 68.
-    int m_panelTarget = 0;
-    int m_panelCurrent = 0;
     int m_volumeHighlight = 0;
     // What the face showed last, so an unchanged face is not composed again.
     int m_shownSecond = -1;
@@ -198,4 +205,5 @@ private:
     bool m_shownMute = false;
     bool m_shownPlaying = false;
     bool m_shownGraph = false;
+    int m_shownPosition = -1;
 };

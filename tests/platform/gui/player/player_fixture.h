@@ -1,0 +1,195 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/player_controller.h"
+#include "app/player_window.h"
+#include "app/settings.h"
+#include "library/playlist.h"
+#include "platform/gui/test_hooks.h"
+#include "platform/gui/text_rasterizer.h"
+#include "platform/gui/window_application.h"
+#include "toolkit/builtin_images.h"
+#include "toolkit/text.h"
+
+namespace player_test {
+
+class FakeClock final : public MillisecondClock {
+public:
+    std::uint32_t nowMs() const override { return now; }
+    std::uint32_t now = 100000;
+};
+
+// A graph that plays in simulated time; files it knows open, others fail.
+class FakeGraph final : public PlaybackGraph {
+public:
+    std::map<std::string, std::int64_t> durations;  // 100-ns units
+    std::vector<std::string> opened;
+    std::int64_t position = 0;
+    bool exists = false;
+    bool running = false;
+
+    bool open(const std::string& path) override {
+        close();
+        const auto it = durations.find(path);
+        if (it == durations.end()) {
+            return false;
+        }
+        exists = true;
+        m_duration = it->second;
+        opened.push_back(path);
+        return true;
+    }
+    void close() override {
+        exists = false;
+        running = false;
+        position = 0;
+        m_duration = 0;
+    }
+    bool hasGraph() const override { return exists; }
+    void run() override { running = exists; }
+    void hold() override { running = false; }
+    void stopAndRewind() override {
+        running = false;
+        position = 0;
+    }
+    bool seek(std::int64_t target) override {
+        position = target;
+        return exists;
+    }
+    std::int64_t currentPosition() override { return position; }
+    std::int64_t duration() const override { return m_duration; }
+    bool isRunning() override { return running && position < m_duration; }
+    void setVolume(int) override {}
+    bool audioOnly() const override { return true; }
+    int videoWidth() const override { return 0; }
+    int videoHeight() const override { return 0; }
+    void placeVideo(int, int, int, int) override {}
+    void showVideo(bool) override {}
+    bool isFullScreen() const override { return false; }
+    void toggleFullScreen() override {}
+    void scopeSnapshot(ScopeSnapshot& d) override { d.fill(0); }
+    void setEqualizerEnabled(bool) override {}
+    void setPreamp(float) override {}
+    void setBandGain(int, float) override {}
+
+private:
+    std::int64_t m_duration = 0;
+};
+
+inline void ensureApplication() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "test_platform_gui_player";
+    static char* argv[] = {name, nullptr};
+    // Kept to the end of the process, past the windows of static objects.
+    static WindowApplication* app = new WindowApplication(argc, argv);
+    (void)app;
+    static bool once = [] {
+        ui::InstallQtTextBackend();
+        ToolkitStartup();
+        TextStartup();
+        loadBuiltInImages();
+        return true;
+    }();
+    (void)once;
+}
+
+// A shown main window with a controller on a fake graph, its hooks
+// recording what the window asked for.
+class PlayerFixture : public ::testing::Test {
+protected:
+    static constexpr int kWidth = 480;
+
+    PlayerFixture() : controller(graph, clock), window(controller, list) {}
+
+    void SetUp() override {
+        ensureApplication();
+        settings() = Settings{};
+        settings().shadow = false;
+        controller.setPlaylist(&list);
+        controller.setViews(window.views());
+        PlayerWindowHooks hooks;
+        hooks.showHelp = [this](int area, int item) { help.push_back({area, item}); };
+        hooks.refreshHelp = [this] { ++helpRefreshes; };
+        hooks.openVolumePopUp = [this] { ++volumePopUps; };
+        hooks.chooseMediaFiles = [this](const std::string& title) {
+            dialogTitles.push_back(title);
+            return chosenFiles;
+        };
+        hooks.minimizeOwner = [this] { ++ownerMinimized; };
+        hooks.openUrl = [this](const std::string& url) { openedUrls.push_back(url); };
+        hooks.listWindowVisible = [this] { return listVisible; };
+        window.setHooks(std::move(hooks));
+        const ui::Rect rect{100, 100, kWidth, PlayerWindow::kHeight};
+        ASSERT_TRUE(window.create(nullptr, &rect));
+        CWindowBase::PumpMessages();
+    }
+
+    // A file the fake graph plays, of `seconds` length.
+    std::string addFile(const std::string& name, int seconds) {
+        const std::string path = "/music/" + name;
+        MediaItem item;
+        item.path = path;
+        list.append(item);
+        graph.durations[path] = static_cast<std::int64_t>(seconds) * 10000000;
+        return path;
+    }
+
+    // One 40-ms tick of the controller (the graph moves on with it) and the window.
+    void tick(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            clock.now += 40;
+            if (graph.running) {
+                graph.position = std::min(graph.position + 400000, graph.duration());
+            }
+            controller.tick();
+            window.tick();
+        }
+    }
+
+    ui::NativeWindow& native() { return *window.surface; }
+    void mouse(ui::testhooks::MouseAction action, int x, int y, bool held = false) {
+        ui::testhooks::sendMouse(native(), action, x, y, held);
+    }
+    // Presses and releases on a control's centre.
+    void click(int id) {
+        const ImageRect r = window.layout().control[id];
+        const int cx = r.left + r.width / 2;
+        const int cy = r.top + r.height / 2;
+        mouse(ui::testhooks::MouseAction::Move, cx, cy);
+        mouse(ui::testhooks::MouseAction::Press, cx, cy, true);
+        mouse(ui::testhooks::MouseAction::Release, cx, cy);
+    }
+    std::uint32_t shown(int x, int y) {
+        std::uint32_t argb = 0;
+        EXPECT_TRUE(ui::testhooks::shownPixel(native(), x, y, argb));
+        return argb;
+    }
+    // True when the shown rectangle at (x, y) equals `piece` drawn in its
+    // normal look over what lies there without it.
+    bool showsPiece(const CImage32& piece, int x, int y);
+
+    FakeClock clock;
+    FakeGraph graph;
+    Playlist list;
+    PlayerController controller;
+    PlayerWindow window;
+    std::vector<std::pair<int, int>> help;
+    int helpRefreshes = 0;
+    int volumePopUps = 0;
+    int ownerMinimized = 0;
+    bool listVisible = false;
+    std::vector<std::string> dialogTitles;
+    std::vector<std::string> chosenFiles;
+    std::vector<std::string> openedUrls;
+};
+
+}  // namespace player_test
