@@ -77,6 +77,7 @@ struct TopLevelOptions {
     const CImage32* icon = nullptr;       // the task-bar icon (straight alpha), may be null
     class NativeWindow* owner = nullptr;  // transient owner, may be null
     Rect rect;
+    std::string title = "Lumisto";  // what the window manager and task switchers show
     // Mouse input passes through to whatever lies below (floating texts).
     bool transparentForInput = false;
 };

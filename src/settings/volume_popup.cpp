@@ -90,6 +90,7 @@ VolumePopUp::VolumePopUp(PlayerController& controller, CWindowBase& mainWindow, 
       m_volumeHighlight(std::move(volumeHighlight)),
       m_pointer([] { return GetCursorPosition(); }) {
     text = "Speaker Window";
+    windowTitle = text;
     cutPieces();
 }
 

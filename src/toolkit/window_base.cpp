@@ -62,6 +62,7 @@ bool CWindowBase::createTopLevel(ui::TopLevelKind kind, const CImage32* icon, CW
     options.icon = icon;
     options.owner = owner != nullptr ? owner->Root()->surface : nullptr;
     options.rect = {x, y, width, height};
+    options.title = windowTitle;
     options.transparentForInput = transparentForInput;
     std::unique_ptr<ui::NativeWindow> native = system->createTopLevel(options, *router);
     if (native == nullptr) {

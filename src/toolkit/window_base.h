@@ -32,14 +32,15 @@ public:
     // own for a top-level window, its top-level window's for a child). Held
     // from creation to destruction.
     ui::NativeWindow* surface = nullptr;
-    CImage32 canvas;                // surface-backed, exactly width x height once created
-    CWindowBase* parent = nullptr;  // child windows only
-    Theme* theme = nullptr;         // the shared record
-    bool doubleClick = false;       // use the double-click variant of the class
-    bool shown = true;              // visibility last requested through the toolkit
-    int dragMode = 0;               // frames: 0 none, 1-8 resizing by an edge, 9 moving
-    int editMark = 0;               // 1 for CEditBox
-    std::string text;               // caption or content (UTF-8)
+    CImage32 canvas;                      // surface-backed, exactly width x height once created
+    CWindowBase* parent = nullptr;        // child windows only
+    Theme* theme = nullptr;               // the shared record
+    bool doubleClick = false;             // use the double-click variant of the class
+    bool shown = true;                    // visibility last requested through the toolkit
+    int dragMode = 0;                     // frames: 0 none, 1-8 resizing by an edge, 9 moving
+    int editMark = 0;                     // 1 for CEditBox
+    std::string text;                     // caption or content (UTF-8)
+    std::string windowTitle = "Lumisto";  // a top-level window's title for the window manager
     // Top-level windows only, read at creation: mouse input passes through
     // to whatever lies below (floating texts).
     bool transparentForInput = false;

@@ -31,13 +31,15 @@ mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 start_x
 start_pulse || fail "no PulseAudio server"
 
-# Three loud 20-s tones with tags (a CJK title among them).
+# Three loud 20-s tones; the display titles are the file names (a CJK one
+# among them).
 titles=("晴天" "Second Song" "Third Song")
+mkdir -p "$work/End to End"
 for i in 0 1 2; do
     sox -D -n -r 44100 -b 16 -c 2 -t wavpcm "$work/t$i.wav" synth 20 sine $((440 + 110 * i)) vol 0.8
-    ffmpeg -hide_banner -loglevel error -y -i "$work/t$i.wav" -metadata title="${titles[$i]}" \
-        -metadata artist="Lumisto Tests" -metadata album="End to End" "$work/song$i.flac" || fail "fixture"
+    flac -s -f -o "$work/End to End/${titles[$i]}.flac" "$work/t$i.wav" || fail "fixture"
 done
+songs=("$work/End to End/${titles[0]}.flac" "$work/End to End/${titles[1]}.flac" "$work/End to End/${titles[2]}.flac")
 
 mpris() { playerctl --player=lumisto "$@" 2> /dev/null; }
 wait_until() {  # SECONDS COMMAND...: polls every 0.1 s
@@ -50,7 +52,7 @@ status_is() { [ "$(mpris status)" = "$1" ]; }
 title_is() { [ "$(mpris metadata xesam:title)" = "$1" ]; }
 
 record_monitor "$work/monitor.raw"
-"$lumisto" "$work/song0.flac" "$work/song1.flac" "$work/song2.flac" > "$work/player.log" 2>&1 &
+"$lumisto" "${songs[@]}" > "$work/player.log" 2>&1 &
 player_pid=$!
 
 wait_until 10 status_is Playing || fail "not playing (MPRIS status '$(mpris status)')"
@@ -120,14 +122,14 @@ mpris play-pause
 wait_until 5 status_is Playing || fail "playerctl play-pause again"
 
 # A second Lumisto exits with 255 and brings the first to the front.
-xclock > /dev/null 2>&1 &
+# (xmessage takes the focus; xclock would not.)
+xmessage -name lumisto-e2e-other "another program" > /dev/null 2>&1 &
 session_pids+=($!)
-clock_id=""
-wait_until 5 bash -c 'xdotool search --onlyvisible --class xclock > /dev/null' || fail "xclock"
-clock_id=$(xdotool search --onlyvisible --class xclock | head -1)
-xdotool windowactivate --sync "$clock_id" 2> /dev/null
-wait_until 3 bash -c "[ \"\$(xdotool getactivewindow)\" = '$clock_id' ]" || fail "xclock not active"
-"$lumisto" "$work/song2.flac" > "$work/second.log" 2>&1
+wait_until 5 bash -c 'xdotool search --onlyvisible --classname lumisto-e2e-other > /dev/null' || fail "xmessage"
+other_id=$(xdotool search --onlyvisible --classname lumisto-e2e-other | head -1)
+xdotool windowactivate --sync "$other_id" 2> /dev/null
+wait_until 3 bash -c "[ \"\$(xdotool getactivewindow)\" = '$other_id' ]" || fail "the other window is not active"
+"$lumisto" "${songs[2]}" > "$work/second.log" 2>&1
 second=$?
 [ "$second" -eq 255 ] || fail "second instance exit status $second"
 wait_until 2 bash -c "[ \"\$(xdotool getactivewindow)\" = '$main_id' ]" ||
@@ -144,7 +146,7 @@ player_pid=""
 [ -s "$LUMISTO_DATA_DIR/LUMISTO.CFG" ] || fail "LUMISTO.CFG not saved"
 want_volume=$(awk "BEGIN { printf \"%d\", $volume_after * 100 + 0.5 }")
 grep -q "volume=\"$want_volume\"" "$LUMISTO_DATA_DIR/LUMISTO.CFG" || fail "volume $want_volume not saved"
-grep -l "song2.flac" "$LUMISTO_DATA_DIR"/PlayList/*.lpl > /dev/null 2>&1 || fail "the current list was not saved"
+grep -l "Third Song.flac" "$LUMISTO_DATA_DIR"/PlayList/*.lpl > /dev/null 2>&1 || fail "the current list was not saved"
 
 # SIGTERM shuts down as closing does; the list comes back without arguments.
 rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"

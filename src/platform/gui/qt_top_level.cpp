@@ -129,7 +129,7 @@ QtTopLevel::QtTopLevel(const TopLevelOptions& options, NativeWindowEvents* event
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setGeometry(options.rect.x, options.rect.y, options.rect.w, options.rect.h);
-    setWindowTitle(QStringLiteral("Lumisto"));
+    setWindowTitle(QString::fromStdString(options.title));
     if (options.icon != nullptr && !options.icon->empty()) {
         const QImage icon = wrapCanvas(*options.icon, false);
         setWindowIcon(QIcon(QPixmap::fromImage(canvasIsFlipped(*options.icon) ? icon.mirrored() : icon.copy())));
@@ -152,16 +152,31 @@ void QtTopLevel::setLayeredLook(bool layered) {
         return;
     }
     m_layered = layered;
+    if (windowHandle() == nullptr) {
+        applyLayeredLook();
+        return;
+    }
     // An alpha visual is chosen when the native window is made, so a window
-    // that exists already is made again with the new look.
+    // that exists already is made again with the new look. Not here: the
+    // change is often asked for while Qt is still delivering an event of the
+    // old native window (a pop-up that closes when it loses the focus), and
+    // Qt would go on using it after its destruction. The event loop makes it
+    // again as soon as that event is done.
+    QMetaObject::invokeMethod(this, [this] { applyLayeredLook(); }, Qt::QueuedConnection);
+}
+
+void QtTopLevel::applyLayeredLook() {
+    if (testAttribute(Qt::WA_TranslucentBackground) == m_layered) {
+        return;
+    }
     const bool wasVisible = isVisible();
     const bool created = windowHandle() != nullptr;
     if (created) {
         hide();
         destroy();
     }
-    setAttribute(Qt::WA_TranslucentBackground, layered);
-    if (layered) {
+    setAttribute(Qt::WA_TranslucentBackground, m_layered);
+    if (m_layered) {
         setAttribute(Qt::WA_NoSystemBackground);
     }
     if (created) {

@@ -42,6 +42,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Makes the native window again when its look no longer matches.
+    void applyLayeredLook();
     void reportButton(QMouseEvent* event, bool down, bool doubleClick);
 
     NativeWindowEvents* m_events;
