@@ -392,6 +392,14 @@ TEST_F(PlayerFixture, ExtensionPanelSlidesOpenAndShut) {
     ui::testhooks::sendMouse(surface, MouseAction::Press, 50, 30, true);
     ui::testhooks::sendMouse(surface, MouseAction::Release, 50, 30, false);
     EXPECT_EQ(openedUrls, std::vector<std::string>{settings().homePage});
+    // Only web addresses go to the desktop's opener.
+    for (const char* address : {"file:///usr/bin/xterm", "HTTPS://example.org/", ""}) {
+        settings().homePage = address;
+        ui::testhooks::sendMouse(surface, MouseAction::Press, 50, 30, true);
+        ui::testhooks::sendMouse(surface, MouseAction::Release, 50, 30, false);
+    }
+    EXPECT_EQ(openedUrls.size(), 2u);
+    EXPECT_EQ(openedUrls.back(), "HTTPS://example.org/");
     ui::testhooks::sendMouse(surface, MouseAction::Move, 110, 30, false);
     EXPECT_EQ(help.back(), std::make_pair(ExtensionPanel::kHelpArea, 4));
     window.extensionTick();
