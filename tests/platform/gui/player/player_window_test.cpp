@@ -162,6 +162,7 @@ TEST_F(PlayerFixture, ReleasingPlayOverNextDoesNothing) {
 }
 
 TEST_F(PlayerFixture, PlayPauseKeyAndSeekSlider) {
+    listVisible = true;  // the face stays; only the controller changes it
     addFile("three-minutes.mp3", 180);
     list.setPlaying(0);
     window.mediaCommand(PlayerWindow::kMediaPlayPause);
@@ -171,10 +172,19 @@ TEST_F(PlayerFixture, PlayPauseKeyAndSeekSlider) {
     tick(30);
     EXPECT_FALSE(controller.wasRunning);
     EXPECT_FALSE(graph.running);
+    // A paused face that does not change is not composed again.
+    window.paints = 0;
+    tick(100);
+    EXPECT_EQ(window.paints, 0);
     // Paused, the key resumes.
     window.mediaCommand(PlayerWindow::kMediaPlayPause);
     tick(30);
     EXPECT_TRUE(graph.running);
+    // Playing, the face changes with the shown second.
+    window.paints = 0;
+    tick(25 * 4);
+    EXPECT_GE(window.paints, 4);
+    EXPECT_LE(window.paints, 5);
 
     // A click on the seek track seeks there on release.
     const PlayerLayout l = window.layout();
