@@ -175,7 +175,7 @@ private:
 
     PlayerController& m_controller;
     Playlist& m_playlist;
-    NowPlaying* m_nowPlaying;
+    NowPlaying* m_nowPlaying;  // null in tests: the playing marker alone decides
     PlayerWindowHooks m_hooks;
     std::unique_ptr<ExtensionPanel> m_extension;
     std::unique_ptr<SeekSlider> m_slider;
@@ -192,7 +192,6 @@ private:
     bool m_collapsed = false;
     int m_infoFade = 0;
     int m_outsideTicks = 0;
-    bool m_mouseInside = false;
     bool m_mouseInDisplay = false;
     int m_lineFade = 0;  // the lines fade in from 0 to 255
     std::string m_titleLine;
