@@ -145,8 +145,8 @@ int PlayerWindow::controlUnder(int px, int py) const {
     return controlAt(layout(), hitState(), px, py);
 }
 
-PlayerViews PlayerWindow::views() {
-    PlayerViews v;
+PlayerViews PlayerWindow::views(PlayerViews base) {
+    PlayerViews v = std::move(base);
     v.repaintPlayer = [this] { invalidate(); };
     v.slideInformation = [this] { slideInformation(); };
     v.openFiles = [this] { openMediaFiles(false); };

@@ -95,9 +95,10 @@ public:
     // The extension panel's slide and hover fades, once per tick.
     void extensionTick();
 
-    // For PlayerController::setViews: repaintPlayer, slideInformation and
-    // openFiles (the other entries are left empty for the list windows).
-    PlayerViews views();
+    // For PlayerController::setViews: `base` with repaintPlayer,
+    // slideInformation and openFiles filled in (keep AppCore's
+    // playingMoved and trackLength in `base`: setViews replaces them all).
+    PlayerViews views(PlayerViews base = {});
     // The face shows something new (a new item, a state change).
     void invalidate() { m_dirty = true; }
     // Slides the information face in for the new current item.
