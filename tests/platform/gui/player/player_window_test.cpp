@@ -434,7 +434,7 @@ namespace player_test {
 
 // The faces as a user sees them, saved to the test's data folder as PNG
 // files for a look: playing, paused, collapsed with a CJK title, the panel.
-TEST_F(PlayerFixture, FacesShowTheirParts) {
+TEST_F(PlayerFixture, FacesShowTheirPieces) {
     const char* dataDir = std::getenv("LUMISTO_DATA_DIR");
     const std::string folder = dataDir != nullptr ? std::string(dataDir) + "/" : std::string("./");
     std::filesystem::create_directories(folder);
