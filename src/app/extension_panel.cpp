@@ -1,6 +1,7 @@
 #include "app/extension_panel.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "app/player_controls.h"
 #include "app/settings.h"
@@ -15,6 +16,25 @@ constexpr int kHomeLeft = 29;
 constexpr int kSettingsLeft = 87;
 constexpr int kButtonSize = 50;
 constexpr std::uint8_t kBodyAlpha = 224;
+
+// The home page is a web page: an address of another scheme from an edited
+// configuration (file:, a desktop handler) is not handed to the desktop's
+// opener, which would start whatever program claims it.
+bool isWebAddress(const std::string& url) {
+    auto startsWith = [&url](std::string_view prefix) {
+        if (url.size() <= prefix.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < prefix.size(); ++i) {
+            const char c = url[i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) {
+                return false;
+            }
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
 
 }  // namespace
 
@@ -165,7 +185,7 @@ MessageResult ExtensionPanel::WindowProc(std::uint32_t message, std::uintptr_t w
         m_pressed = 0;
         setHover(under);
         if (pressed != 0 && pressed == under) {
-            if (pressed == 1 && m_hooks.openUrl && !settings().homePage.empty()) {
+            if (pressed == 1 && m_hooks.openUrl && isWebAddress(settings().homePage)) {
                 m_hooks.openUrl(settings().homePage);
             } else if (pressed == 2 && m_hooks.openSettings) {
                 m_hooks.openSettings();

@@ -206,5 +206,4 @@ void cutPlayerPieces(const CImage32& sheet, PlayerPieces& p) {
     p.seekTrack = cutPiece(sheet, al::kSeekTrack);
     p.volumeTrack = cutPiece(sheet, al::kVolumeTrack);
     p.divider = cutPiece(sheet, al::kDivider);
-    p.logo = cutPiece(sheet, al::kLogo);
 }

@@ -93,7 +93,7 @@ struct PlayerPieces {
     CImage32 arrowDown, arrowUp;
     CImage32 information, list, listManager, volume, volumeMuted, equaliser;
     CImage32 sequential, random, repeatOff, repeatList, repeatTrack;
-    CImage32 digits, miniBar, joinHandle, seekTrack, volumeTrack, divider, logo;
+    CImage32 digits, miniBar, joinHandle, seekTrack, volumeTrack, divider;
 };
 
 // Cuts the pieces from `sheet` (missing sheets give empty pieces).

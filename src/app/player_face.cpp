@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "app/player_window.h"
+#include "app/now_playing.h"
 #include "app/settings.h"
 #include "library/media_item.h"
 #include "toolkit/builtin_images.h"
@@ -32,7 +33,12 @@ std::uint32_t lighten(std::uint32_t colour, int amount) {
 
 }  // namespace
 
+// The item the information face shows: the one marked playing, once an
+// item has become current (a restored list's marker alone shows nothing).
 const MediaItem* PlayerWindow::currentItem() const {
+    if (m_nowPlaying != nullptr && !m_nowPlaying->hasCurrent()) {
+        return nullptr;
+    }
     const int position = m_playlist.playingPosition();
     return m_playlist.isValid(position) ? &m_playlist.itemAt(position) : nullptr;
 }

@@ -145,8 +145,8 @@ int PlayerWindow::controlUnder(int px, int py) const {
     return controlAt(layout(), hitState(), px, py);
 }
 
-PlayerViews PlayerWindow::views() {
-    PlayerViews v;
+PlayerViews PlayerWindow::views(PlayerViews base) {
+    PlayerViews v = std::move(base);
     v.repaintPlayer = [this] { invalidate(); };
     v.slideInformation = [this] { slideInformation(); };
     v.openFiles = [this] { openMediaFiles(false); };
@@ -198,7 +198,6 @@ void PlayerWindow::setHover(int id) {
 }
 
 void PlayerWindow::onMouseMove(int px, int py) {
-    m_mouseInside = true;
     const bool inDisplay = rectHit(layout().display, px, py);
     m_mouseInDisplay = inDisplay;
     if (inDisplay) {
@@ -223,7 +222,6 @@ void PlayerWindow::onMouseMove(int px, int py) {
 }
 
 void PlayerWindow::onMouseLeave() {
-    m_mouseInside = false;
     m_mouseInDisplay = false;
     if (m_pressed == 0 && m_hover != 0) {
         setHover(0);

@@ -95,9 +95,10 @@ public:
     // The extension panel's slide and hover fades, once per tick.
     void extensionTick();
 
-    // For PlayerController::setViews: repaintPlayer, slideInformation and
-    // openFiles (the other entries are left empty for the list windows).
-    PlayerViews views();
+    // For PlayerController::setViews: `base` with repaintPlayer,
+    // slideInformation and openFiles filled in (keep AppCore's
+    // playingMoved and trackLength in `base`: setViews replaces them all).
+    PlayerViews views(PlayerViews base = {});
     // The face shows something new (a new item, a state change).
     void invalidate() { m_dirty = true; }
     // Slides the information face in for the new current item.
@@ -175,7 +176,7 @@ private:
 
     PlayerController& m_controller;
     Playlist& m_playlist;
-    NowPlaying* m_nowPlaying;
+    NowPlaying* m_nowPlaying;  // null in tests: the playing marker alone decides
     PlayerWindowHooks m_hooks;
     std::unique_ptr<ExtensionPanel> m_extension;
     std::unique_ptr<SeekSlider> m_slider;
@@ -192,7 +193,6 @@ private:
     bool m_collapsed = false;
     int m_infoFade = 0;
     int m_outsideTicks = 0;
-    bool m_mouseInside = false;
     bool m_mouseInDisplay = false;
     int m_lineFade = 0;  // the lines fade in from 0 to 255
     std::string m_titleLine;

@@ -102,6 +102,17 @@ inline void ensureApplication() {
     (void)once;
 }
 
+// The main window, counting the faces it composes.
+class CountingPlayerWindow : public PlayerWindow {
+public:
+    using PlayerWindow::PlayerWindow;
+    int paints = 0;
+    void PaintBackground() override {
+        ++paints;
+        PlayerWindow::PaintBackground();
+    }
+};
+
 // A shown main window with a controller on a fake graph, its hooks
 // recording what the window asked for.
 class PlayerFixture : public ::testing::Test {
@@ -181,7 +192,7 @@ protected:
     FakeGraph graph;
     Playlist list;
     PlayerController controller;
-    PlayerWindow window;
+    CountingPlayerWindow window;
     std::vector<std::pair<int, int>> help;
     int helpRefreshes = 0;
     int volumePopUps = 0;

@@ -162,6 +162,7 @@ TEST_F(PlayerFixture, ReleasingPlayOverNextDoesNothing) {
 }
 
 TEST_F(PlayerFixture, PlayPauseKeyAndSeekSlider) {
+    listVisible = true;  // the face stays; only the controller changes it
     addFile("three-minutes.mp3", 180);
     list.setPlaying(0);
     window.mediaCommand(PlayerWindow::kMediaPlayPause);
@@ -171,10 +172,19 @@ TEST_F(PlayerFixture, PlayPauseKeyAndSeekSlider) {
     tick(30);
     EXPECT_FALSE(controller.wasRunning);
     EXPECT_FALSE(graph.running);
+    // A paused face that does not change is not composed again.
+    window.paints = 0;
+    tick(100);
+    EXPECT_EQ(window.paints, 0);
     // Paused, the key resumes.
     window.mediaCommand(PlayerWindow::kMediaPlayPause);
     tick(30);
     EXPECT_TRUE(graph.running);
+    // Playing, the face changes with the shown second.
+    window.paints = 0;
+    tick(25 * 4);
+    EXPECT_GE(window.paints, 4);
+    EXPECT_LE(window.paints, 5);
 
     // A click on the seek track seeks there on release.
     const PlayerLayout l = window.layout();
@@ -392,6 +402,14 @@ TEST_F(PlayerFixture, ExtensionPanelSlidesOpenAndShut) {
     ui::testhooks::sendMouse(surface, MouseAction::Press, 50, 30, true);
     ui::testhooks::sendMouse(surface, MouseAction::Release, 50, 30, false);
     EXPECT_EQ(openedUrls, std::vector<std::string>{settings().homePage});
+    // Only web addresses go to the desktop's opener.
+    for (const char* address : {"file:///usr/bin/xterm", "HTTPS://example.org/", ""}) {
+        settings().homePage = address;
+        ui::testhooks::sendMouse(surface, MouseAction::Press, 50, 30, true);
+        ui::testhooks::sendMouse(surface, MouseAction::Release, 50, 30, false);
+    }
+    EXPECT_EQ(openedUrls.size(), 2u);
+    EXPECT_EQ(openedUrls.back(), "HTTPS://example.org/");
     ui::testhooks::sendMouse(surface, MouseAction::Move, 110, 30, false);
     EXPECT_EQ(help.back(), std::make_pair(ExtensionPanel::kHelpArea, 4));
     window.extensionTick();
@@ -416,7 +434,7 @@ namespace player_test {
 
 // The faces as a user sees them, saved to the test's data folder as PNG
 // files for a look: playing, paused, collapsed with a CJK title, the panel.
-TEST_F(PlayerFixture, FacesShowTheirParts) {
+TEST_F(PlayerFixture, FacesShowTheirPieces) {
     const char* dataDir = std::getenv("LUMISTO_DATA_DIR");
     const std::string folder = dataDir != nullptr ? std::string(dataDir) + "/" : std::string("./");
     std::filesystem::create_directories(folder);
