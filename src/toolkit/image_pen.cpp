@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "toolkit/image.h"
+#include "toolkit/image_kernels.h"
 
 namespace {
 
@@ -31,13 +32,10 @@ void CImage32::penHLine(int x0, int x1, int y) {
     std::uint32_t* row = Row(y);
     const std::uint32_t pen = penColor;
     if (alphaOf(pen) == 255) {
-        std::fill(row + x0, row + x1 + 1, pen);
+        image_kernels::fillRow(row + x0, x1 - x0 + 1, pen);
         return;
     }
-    const BlendWeight& w = blendTables().AlphaInverse[alphaOf(pen)];
-    for (int x = x0; x <= x1; ++x) {
-        row[x] = Mix(pen, row[x], w);
-    }
+    image_kernels::blendPenRow(row + x0, x1 - x0 + 1, pen);
 }
 
 void CImage32::SetPixel(int x, int y) {
@@ -126,20 +124,41 @@ void CImage32::GradientFill(int x, int y, int w, int h, std::uint32_t fromColour
         Ramp((fromColour >> 16) & 0xFF, (toColour >> 16) & 0xFF, lines),
         Ramp(fromColour >> 24, toColour >> 24, lines),
     };
-    const std::uint32_t savedPen = penColor;
-    for (int i = 0; i < lines; ++i) {
+    auto colourAt = [&ramps](int i) {
         std::uint32_t colour = 0;
         for (int c = 0; c < 4; ++c) {
             colour |= static_cast<std::uint32_t>(ramps[c].at(i) & 0xFF) << (8 * c);
         }
-        penColor = colour;
-        if (vertical) {
+        return colour;
+    };
+    if (vertical) {
+        const std::uint32_t savedPen = penColor;
+        for (int i = 0; i < lines; ++i) {
+            penColor = colourAt(i);
             DrawHLine(x, static_cast<int>(right), y + i);
-        } else {
-            DrawVLine(x + i, y, static_cast<int>(bottom));
+        }
+        penColor = savedPen;
+        return;
+    }
+    // Each column has its own pen. Every pixel is touched once, so the
+    // columns can be laid out as a row of pens and blended row by row: a pen
+    // of alpha 0 leaves its column, 255 writes itself, and Mix with the
+    // inverse weight does the rest, which is exactly the alpha blit.
+    const int x0 = std::max(x, clipLeft);
+    const int x1 = static_cast<int>(std::min<long long>(right, clipRight));
+    const int y0 = std::max(y, clipTop);
+    const int y1 = static_cast<int>(std::min<long long>(bottom, clipBottom));
+    constexpr int kChunk = 256;
+    std::uint32_t pens[kChunk];
+    for (int from = x0; from <= x1; from += kChunk) {
+        const int n = std::min(kChunk, x1 - from + 1);
+        for (int k = 0; k < n; ++k) {
+            pens[k] = colourAt(from + k - x);
+        }
+        for (int yy = y0; yy <= y1; ++yy) {
+            image_kernels::blitAlphaRow(Row(yy) + from, pens, n);
         }
     }
-    penColor = savedPen;
 }
 
 // ---------------------------------------------------------------- alpha family
