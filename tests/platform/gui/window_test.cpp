@@ -55,6 +55,13 @@ TEST_F(GuiFixture, FrameShowsItsLookAndClosesByItsButton) {
     EXPECT_TRUE(frame.IsVisible());
     EXPECT_EQ(pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(pixel(400 - 18, 10), 0xFF603020u);  // close face, normal state
+    // The gloss band: translucent pens leave their alpha in the canvas, and
+    // an opaque window shows the colour as it is, not darkened by that alpha.
+    for (const int y : {5, 20, 60}) {
+        const std::uint32_t drawn = frame.canvas.GetPixel(100, y);
+        ASSERT_LT(drawn >> 24, 0xFFu) << y;
+        EXPECT_EQ(pixel(100, y), drawn | 0xFF000000u) << y;
+    }
     ui::testhooks::sendMouse(native(), MouseAction::Move, 400 - 18, 10, false);
     EXPECT_EQ(frame.buttonState[kButtonClose], 1);
     EXPECT_EQ(pixel(400 - 18, 10), 0xFF805040u);  // hover: 0xFF606060 + 0x1FEFE0
