@@ -29,13 +29,27 @@ std::uint8_t addSaturated(std::uint32_t pixelAlpha, std::uint32_t value) {
 }  // namespace
 
 void CImage32::penHLine(int x0, int x1, int y) {
-    std::uint32_t* row = Row(y);
+    std::uint32_t* row = Row(y) + x0;
+    const int n = x1 - x0 + 1;
     const std::uint32_t pen = penColor;
-    if (alphaOf(pen) == 255) {
-        image_kernels::fillRow(row + x0, x1 - x0 + 1, pen);
+    // Spans shorter than a vector (the pixels of vertical lines and
+    // outlines) stay here: a kernel call would cost more than they do.
+    if (n < 8) {
+        if (alphaOf(pen) == 255) {
+            std::fill(row, row + n, pen);
+            return;
+        }
+        const BlendWeight& w = blendTables().AlphaInverse[alphaOf(pen)];
+        for (int i = 0; i < n; ++i) {
+            row[i] = Mix(pen, row[i], w);
+        }
         return;
     }
-    image_kernels::blendPenRow(row + x0, x1 - x0 + 1, pen);
+    if (alphaOf(pen) == 255) {
+        image_kernels::fillRow(row, n, pen);
+    } else {
+        image_kernels::blendPenRow(row, n, pen);
+    }
 }
 
 void CImage32::SetPixel(int x, int y) {
