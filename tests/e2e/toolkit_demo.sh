@@ -39,13 +39,14 @@ more_lines() { [ "$(count_lines "$1")" -gt "$2" ]; }
 last_geometry() { grep '^geometry' "$state" | tail -1 | cut -d' ' -f2-; }
 geometry_is() { [ "$(last_geometry)" = "$*" ]; }
 
-# A free display number.
-display=99
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-export DISPLAY=:$display
-Xvfb "$DISPLAY" -screen 0 1024x768x24 +extension Composite -nolisten tcp > "$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number once it accepts
+# clients, so parallel runs never share a display.
+Xvfb -displayfd 3 -screen 0 1024x768x24 +extension Composite -nolisten tcp 3> "$work/display" \
+    > "$work/xvfb.log" 2>&1 &
 pids+=($!)
-poll xdpyinfo > /dev/null 2>&1 || fail "Xvfb did not start"
+display_known() { grep -q '^[0-9]' "$work/display" 2>/dev/null; }
+poll display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=:$(head -1 "$work/display")
 openbox > "$work/openbox.log" 2>&1 &
 pids+=($!)
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
