@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/diag_log.h"
+#include "toolkit/image_kernels.h"
 
 BlendTables::BlendTables() {
     for (int a = 0; a < 256; ++a) {
@@ -186,7 +187,7 @@ std::uint32_t CImage32::GetPixel(int x, int y) const {
 
 void CImage32::Fill(std::uint32_t value) {
     for (int y = clipTop; y <= clipBottom && rows != nullptr; ++y) {
-        std::fill(Row(y) + clipLeft, Row(y) + clipRight + 1, value);
+        image_kernels::fillRow(Row(y) + clipLeft, clipRight - clipLeft + 1, value);
     }
 }
 

@@ -84,6 +84,19 @@ void mixRowsScalar(std::uint32_t* out, const std::uint32_t* top, const std::uint
     }
 }
 
+void blendPenRowScalar(std::uint32_t* d, int n, std::uint32_t pen) {
+    const BlendWeight& w = blendTables().AlphaInverse[pen >> 24];
+    for (int i = 0; i < n; ++i) {
+        d[i] = Mix(pen, d[i], w);
+    }
+}
+
+void fillRowScalar(std::uint32_t* d, int n, std::uint32_t value) {
+    for (int i = 0; i < n; ++i) {
+        d[i] = value;
+    }
+}
+
 #if defined(__x86_64__)
 
 bool haveAvx2() {
@@ -106,6 +119,12 @@ void stretchHorizontal(std::uint32_t* out, const std::uint32_t* src, const Stret
 void mixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction) {
     haveAvx2() ? mixRowsAvx2(out, top, next, n, fraction) : mixRowsSse2(out, top, next, n, fraction);
 }
+void blendPenRow(std::uint32_t* d, int n, std::uint32_t pen) {
+    haveAvx2() ? blendPenRowAvx2(d, n, pen) : blendPenRowSse2(d, n, pen);
+}
+void fillRow(std::uint32_t* d, int n, std::uint32_t value) {
+    haveAvx2() ? fillRowAvx2(d, n, value) : fillRowSse2(d, n, value);
+}
 
 #else
 
@@ -123,6 +142,12 @@ void stretchHorizontal(std::uint32_t* out, const std::uint32_t* src, const Stret
 }
 void mixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction) {
     mixRowsScalar(out, top, next, n, fraction);
+}
+void blendPenRow(std::uint32_t* d, int n, std::uint32_t pen) {
+    blendPenRowScalar(d, n, pen);
+}
+void fillRow(std::uint32_t* d, int n, std::uint32_t value) {
+    fillRowScalar(d, n, value);
 }
 
 #endif

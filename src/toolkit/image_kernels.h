@@ -41,6 +41,10 @@ void stretchHorizontalScalar(std::uint32_t* out, const std::uint32_t* src, const
                              int count);
 // out[i] = Mix(top[i], next[i], AlphaWeight[fraction]).
 void mixRowsScalar(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction);
+// d[i] = Mix(pen, d[i], AlphaInverse[pen alpha]): a translucent pen over a row.
+void blendPenRowScalar(std::uint32_t* d, int n, std::uint32_t pen);
+// d[i] = value.
+void fillRowScalar(std::uint32_t* d, int n, std::uint32_t value);
 
 #if defined(__x86_64__)
 void blitAlphaRowSse2(std::uint32_t* d, const std::uint32_t* s, int n);
@@ -48,6 +52,8 @@ void blitFadeRowSse2(std::uint32_t* d, const std::uint32_t* s, int n, int opacit
 void premultiplyRowSse2(std::uint32_t* p, int n);
 void stretchHorizontalSse2(std::uint32_t* out, const std::uint32_t* src, const StretchPlan& plan);
 void mixRowsSse2(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction);
+void blendPenRowSse2(std::uint32_t* d, int n, std::uint32_t pen);
+void fillRowSse2(std::uint32_t* d, int n, std::uint32_t value);
 
 bool haveAvx2();
 void blitAlphaRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n);
@@ -55,6 +61,8 @@ void blitFadeRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n, int opacit
 void premultiplyRowAvx2(std::uint32_t* p, int n);
 void stretchHorizontalAvx2(std::uint32_t* out, const std::uint32_t* src, const StretchPlan& plan);
 void mixRowsAvx2(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction);
+void blendPenRowAvx2(std::uint32_t* d, int n, std::uint32_t pen);
+void fillRowAvx2(std::uint32_t* d, int n, std::uint32_t value);
 #endif
 
 void blitAlphaRow(std::uint32_t* d, const std::uint32_t* s, int n);
@@ -62,5 +70,7 @@ void blitFadeRow(std::uint32_t* d, const std::uint32_t* s, int n, int opacity, b
 void premultiplyRow(std::uint32_t* p, int n);
 void stretchHorizontal(std::uint32_t* out, const std::uint32_t* src, const StretchPlan& plan);
 void mixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction);
+void blendPenRow(std::uint32_t* d, int n, std::uint32_t pen);
+void fillRow(std::uint32_t* d, int n, std::uint32_t value);
 
 }  // namespace image_kernels

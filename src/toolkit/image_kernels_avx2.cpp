@@ -153,6 +153,32 @@ LUMISTO_AVX2 void mixRowsAvx2(std::uint32_t* out, const std::uint32_t* top, cons
     mixRowsSse2(out + i, top + i, next + i, n - i, fraction);
 }
 
+LUMISTO_AVX2 void blendPenRowAvx2(std::uint32_t* d, int n, std::uint32_t pen) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i pen16 = _mm256_unpacklo_epi8(_mm256_set1_epi32(static_cast<int>(pen)), zero);
+    long long weight;
+    std::memcpy(&weight, &blendTables().AlphaInverse[pen >> 24], sizeof weight);
+    const __m256i w16 = _mm256_set1_epi64x(weight);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i dv = load8(d + i);
+        const __m256i lo = mix16(pen16, _mm256_unpacklo_epi8(dv, zero), w16);
+        const __m256i hi = mix16(pen16, _mm256_unpackhi_epi8(dv, zero), w16);
+        store8(d + i, _mm256_packus_epi16(lo, hi));
+    }
+    blendPenRowSse2(d + i, n - i, pen);
+}
+
+LUMISTO_AVX2 void fillRowAvx2(std::uint32_t* d, int n, std::uint32_t value) {
+    const __m256i v = _mm256_set1_epi32(static_cast<int>(value));
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        store8(d + i, v);
+        store8(d + i + 8, v);
+    }
+    fillRowSse2(d + i, n - i, value);
+}
+
 }  // namespace image_kernels
 
 #endif

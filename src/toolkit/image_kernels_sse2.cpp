@@ -152,6 +152,33 @@ void mixRowsSse2(std::uint32_t* out, const std::uint32_t* top, const std::uint32
     mixRowsScalar(out + i, top + i, next + i, n - i, fraction);
 }
 
+// The pen is the first operand of every Mix, so its widened lanes and the
+// weight (read from the table, alpha lane 0) are loaded once per row.
+void blendPenRowSse2(std::uint32_t* d, int n, std::uint32_t pen) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pen16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pen)), zero);
+    const __m128i w = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(&blendTables().AlphaInverse[pen >> 24]));
+    const __m128i w16 = _mm_unpacklo_epi64(w, w);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i dv = load4(d + i);
+        const __m128i lo = mix16(pen16, _mm_unpacklo_epi8(dv, zero), w16);
+        const __m128i hi = mix16(pen16, _mm_unpackhi_epi8(dv, zero), w16);
+        store4(d + i, _mm_packus_epi16(lo, hi));
+    }
+    blendPenRowScalar(d + i, n - i, pen);
+}
+
+void fillRowSse2(std::uint32_t* d, int n, std::uint32_t value) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        store4(d + i, v);
+        store4(d + i + 4, v);
+    }
+    fillRowScalar(d + i, n - i, value);
+}
+
 }  // namespace image_kernels
 
 #endif

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "toolkit/image.h"
+#include "toolkit/image_kernels.h"
 
 namespace {
 
@@ -28,15 +29,26 @@ std::uint8_t addSaturated(std::uint32_t pixelAlpha, std::uint32_t value) {
 }  // namespace
 
 void CImage32::penHLine(int x0, int x1, int y) {
-    std::uint32_t* row = Row(y);
+    std::uint32_t* row = Row(y) + x0;
+    const int n = x1 - x0 + 1;
     const std::uint32_t pen = penColor;
-    if (alphaOf(pen) == 255) {
-        std::fill(row + x0, row + x1 + 1, pen);
+    // Spans shorter than a vector (the pixels of vertical lines and
+    // outlines) stay here: a kernel call would cost more than they do.
+    if (n < 8) {
+        if (alphaOf(pen) == 255) {
+            std::fill(row, row + n, pen);
+            return;
+        }
+        const BlendWeight& w = blendTables().AlphaInverse[alphaOf(pen)];
+        for (int i = 0; i < n; ++i) {
+            row[i] = Mix(pen, row[i], w);
+        }
         return;
     }
-    const BlendWeight& w = blendTables().AlphaInverse[alphaOf(pen)];
-    for (int x = x0; x <= x1; ++x) {
-        row[x] = Mix(pen, row[x], w);
+    if (alphaOf(pen) == 255) {
+        image_kernels::fillRow(row, n, pen);
+    } else {
+        image_kernels::blendPenRow(row, n, pen);
     }
 }
 
@@ -126,20 +138,41 @@ void CImage32::GradientFill(int x, int y, int w, int h, std::uint32_t fromColour
         Ramp((fromColour >> 16) & 0xFF, (toColour >> 16) & 0xFF, lines),
         Ramp(fromColour >> 24, toColour >> 24, lines),
     };
-    const std::uint32_t savedPen = penColor;
-    for (int i = 0; i < lines; ++i) {
+    auto colourAt = [&ramps](int i) {
         std::uint32_t colour = 0;
         for (int c = 0; c < 4; ++c) {
             colour |= static_cast<std::uint32_t>(ramps[c].at(i) & 0xFF) << (8 * c);
         }
-        penColor = colour;
-        if (vertical) {
+        return colour;
+    };
+    if (vertical) {
+        const std::uint32_t savedPen = penColor;
+        for (int i = 0; i < lines; ++i) {
+            penColor = colourAt(i);
             DrawHLine(x, static_cast<int>(right), y + i);
-        } else {
-            DrawVLine(x + i, y, static_cast<int>(bottom));
+        }
+        penColor = savedPen;
+        return;
+    }
+    // Each column has its own pen. Every pixel is touched once, so the
+    // columns can be laid out as a row of pens and blended row by row: a pen
+    // of alpha 0 leaves its column, 255 writes itself, and Mix with the
+    // inverse weight does the rest, which is exactly the alpha blit.
+    const int x0 = std::max(x, clipLeft);
+    const int x1 = static_cast<int>(std::min<long long>(right, clipRight));
+    const int y0 = std::max(y, clipTop);
+    const int y1 = static_cast<int>(std::min<long long>(bottom, clipBottom));
+    constexpr int kChunk = 256;
+    std::uint32_t pens[kChunk];
+    for (int from = x0; from <= x1; from += kChunk) {
+        const int n = std::min(kChunk, x1 - from + 1);
+        for (int k = 0; k < n; ++k) {
+            pens[k] = colourAt(from + k - x);
+        }
+        for (int yy = y0; yy <= y1; ++yy) {
+            image_kernels::blitAlphaRow(Row(yy) + from, pens, n);
         }
     }
-    penColor = savedPen;
 }
 
 // ---------------------------------------------------------------- alpha family

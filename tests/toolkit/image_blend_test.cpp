@@ -166,6 +166,42 @@ TEST(ImageGradient, FixedPointLines) {
     EXPECT_EQ(pixelsOf(fade), (std::vector<std::uint32_t>{0x80818181, 0x40414141, 0xFF000000}));
 }
 
+// A gradient across columns is the mirror image, along the diagonal, of the
+// same gradient down rows: each column's pen blends that column once. Wider
+// than any working row, with translucent, opaque and transparent pens and a
+// clip that cuts all four sides.
+TEST(ImageGradient, ColumnsMatchRowsTransposed) {
+    constexpr int kLong = 300;
+    constexpr int kShort = 7;
+    CImage32 across;
+    CImage32 down;
+    ASSERT_TRUE(across.CreateImage(kLong + 4, kShort + 4, true));
+    ASSERT_TRUE(down.CreateImage(kShort + 4, kLong + 4, true));
+    std::uint32_t seed = 12345;
+    for (int y = 0; y < across.height; ++y) {
+        for (int x = 0; x < across.width; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            across.Row(y)[x] = seed;
+            down.Row(x)[y] = seed;
+        }
+    }
+    const struct {
+        std::uint32_t from, to;
+    } ramps[] = {{0x60FF8040, 0x00102030}, {0xFF000000, 0x80FFFFFF}, {0x10FFFFFF, 0x40FFFFFF}};
+    for (const auto& ramp : ramps) {
+        across.SetClip(3, 1, kLong - 1, kShort + 1);
+        down.SetClip(1, 3, kShort + 1, kLong - 1);
+        across.GradientFill(2, 2, kLong, kShort, ramp.from, ramp.to, false);
+        down.GradientFill(2, 2, kShort, kLong, ramp.from, ramp.to, true);
+        for (int y = 0; y < across.height; ++y) {
+            for (int x = 0; x < across.width; ++x) {
+                ASSERT_EQ(across.Row(y)[x], down.Row(x)[y])
+                    << std::hex << ramp.from << std::dec << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST(ImageAlphaFamily, SetAddRectAndGradient) {
     CImage32 image = filled(4, 4, 0x10ABCDEF, true);
     image.AddAlphaRect(0, 0, 4, 4, 0x20);  // corners added once

@@ -95,6 +95,48 @@ TEST(ImageKernels, VectorFormsMatchTheScalarDefinitions) {
     }
 }
 
+// The row kernels of the pen: lengths around every vector width, starts
+// off any alignment, and guard pixels on both sides that must not change.
+TEST(ImageKernels, PenRowFormsMatchTheScalarDefinitions) {
+    struct PenForms {
+        const char* name;
+        void (*blend)(std::uint32_t*, int, std::uint32_t);
+        void (*fill)(std::uint32_t*, int, std::uint32_t);
+    };
+    std::vector<PenForms> forms = {{"dispatch", blendPenRow, fillRow}};
+#if defined(__x86_64__)
+    forms.push_back({"sse2", blendPenRowSse2, fillRowSse2});
+    if (haveAvx2()) {
+        forms.push_back({"avx2", blendPenRowAvx2, fillRowAvx2});
+    }
+#endif
+    const std::uint32_t pens[] = {0x01FFFFFF, 0x02000000, 0x10FFFFFF, 0x20000000, 0x40C0FF80,
+                                  0x7F123456, 0x80FF00FF, 0xC0000000, 0xFE00FF00, 0xFFFFFFFF};
+    std::mt19937 rng(777);
+    constexpr int kGuard = 8;
+    for (const PenForms& form : forms) {
+        for (const std::uint32_t pen : pens) {
+            for (const int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 100}) {
+                for (const int offset : {0, 1, 2, 3}) {
+                    const auto d = randomPixels(rng, n + offset + 2 * kGuard);
+                    auto a = d;
+                    auto b = d;
+                    const auto start = static_cast<std::size_t>(kGuard + offset);
+                    blendPenRowScalar(a.data() + start, n, pen);
+                    form.blend(b.data() + start, n, pen);
+                    ASSERT_EQ(a, b) << form.name << " blend " << std::hex << pen << std::dec << " " << n << "+"
+                                    << offset;
+                    a = d;
+                    b = d;
+                    fillRowScalar(a.data() + start, n, pen);
+                    form.fill(b.data() + start, n, pen);
+                    ASSERT_EQ(a, b) << form.name << " fill " << n << "+" << offset;
+                }
+            }
+        }
+    }
+}
+
 TEST(ImageStorage, SurfaceBackedRowsRunBottomUp) {
     CImage32 image;
     image.surfaceBacked = true;

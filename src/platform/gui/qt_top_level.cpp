@@ -63,8 +63,7 @@ bool canvasIsFlipped(const CImage32& canvas) {
     return canvas.surfaceMemory() != nullptr;
 }
 
-QImage wrapCanvas(const CImage32& canvas, bool premultiplied) {
-    const QImage::Format format = premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
+QImage wrapCanvas(const CImage32& canvas, QImage::Format format) {
     const uchar* bits = canvasIsFlipped(canvas) ? canvas.surfaceMemory() : canvas.rows[0];
     return QImage(bits, canvas.width, canvas.height, static_cast<qsizetype>(canvas.width) * 4, format);
 }
@@ -131,7 +130,7 @@ QtTopLevel::QtTopLevel(const TopLevelOptions& options, NativeWindowEvents* event
     setGeometry(options.rect.x, options.rect.y, options.rect.w, options.rect.h);
     setWindowTitle(QString::fromStdString(options.title));
     if (options.icon != nullptr && !options.icon->empty()) {
-        const QImage icon = wrapCanvas(*options.icon, false);
+        const QImage icon = wrapCanvas(*options.icon, QImage::Format_ARGB32);
         setWindowIcon(QIcon(QPixmap::fromImage(canvasIsFlipped(*options.icon) ? icon.mirrored() : icon.copy())));
     }
 }
@@ -214,7 +213,11 @@ void QtTopLevel::paintEvent(QPaintEvent*) {
     }
     QPainter painter(this);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage image = wrapCanvas(*m_canvas, m_layered);
+    // An opaque window shows the colours of its canvas and nothing of its
+    // alpha bytes, which translucent pens leave at their own alpha: read as
+    // RGB32 they are neither multiplied in nor blended, and the copy takes
+    // Qt's plain path.
+    const QImage image = wrapCanvas(*m_canvas, m_layered ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     if (canvasIsFlipped(*m_canvas)) {
         painter.setTransform(QTransform(1, 0, 0, -1, 0, m_canvas->height));
     }

@@ -53,10 +53,11 @@ private:
     bool m_layered = false;
 };
 
-// Wraps a canvas in place as a QImage. A surface-backed canvas keeps its
-// bottom row first in memory, so its image is upside down and is drawn
-// through canvasTransform.
-QImage wrapCanvas(const CImage32& canvas, bool premultiplied);
+// Wraps a canvas in place as a QImage of `format` (ARGB32 for straight alpha,
+// ARGB32_Premultiplied for a layered window's canvas, RGB32 where the alpha
+// bytes carry no meaning). A surface-backed canvas keeps its bottom row first
+// in memory, so its image is upside down and is drawn through canvasTransform.
+QImage wrapCanvas(const CImage32& canvas, QImage::Format format);
 bool canvasIsFlipped(const CImage32& canvas);
 
 // The toolkit's virtual-key code for a Qt key, or 0.

@@ -55,6 +55,11 @@ TEST_F(GuiFixture, FrameShowsItsLookAndClosesByItsButton) {
     EXPECT_TRUE(frame.IsVisible());
     EXPECT_EQ(pixel(0, 0), 0xFF000000u);
     EXPECT_EQ(pixel(400 - 18, 10), 0xFF603020u);  // close face, normal state
+    // The gloss band: translucent pens leave their alpha in the canvas, and
+    // an opaque window shows the colour as it is, not darkened by that alpha.
+    const std::uint32_t gloss = frame.canvas.GetPixel(100, 5);
+    ASSERT_LT(gloss >> 24, 0xFFu);
+    EXPECT_EQ(pixel(100, 5), gloss | 0xFF000000u);
     ui::testhooks::sendMouse(native(), MouseAction::Move, 400 - 18, 10, false);
     EXPECT_EQ(frame.buttonState[kButtonClose], 1);
     EXPECT_EQ(pixel(400 - 18, 10), 0xFF805040u);  // hover: 0xFF606060 + 0x1FEFE0
@@ -66,6 +71,33 @@ TEST_F(GuiFixture, FrameShowsItsLookAndClosesByItsButton) {
     ui::testhooks::sendMouse(native(), MouseAction::Release, 400 - 18, 10, false);
     EXPECT_FALSE(frame.Exists());
     CWindowBase::PumpMessages();  // the widget goes after its handler returned
+}
+
+// The bottom-up canvas is shown the right way up, row for row and column
+// for column, with its alpha bytes ignored: every pixel differs from its
+// neighbours, so a shifted or mirrored copy shows.
+TEST_F(GuiFixture, OpaqueWindowShowsEveryCanvasPixelWithoutItsAlpha) {
+    CImage32& c = frame.canvas;
+    ASSERT_TRUE(c.surfaceBacked);
+    for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+            const auto ux = static_cast<std::uint32_t>(x);
+            const auto uy = static_cast<std::uint32_t>(y);
+            c.Row(y)[x] = ((ux * 7 + uy * 3) & 0xFF) << 24 | (uy & 0xFF) << 16 | (ux & 0xFF) << 8 | ((ux + uy) >> 2);
+        }
+    }
+    frame.Present();
+    auto check = [&](int x, int y) { ASSERT_EQ(pixel(x, y), c.Row(y)[x] | 0xFF000000u) << x << "," << y; };
+    for (int y = 0; y < c.height; ++y) {
+        for (const int x : {0, 1, 200, c.width - 1}) {
+            check(x, y);
+        }
+    }
+    for (const int y : {0, 1, 150, c.height - 1}) {
+        for (int x = 0; x < c.width; x += 3) {
+            check(x, y);
+        }
+    }
 }
 
 TEST_F(GuiFixture, ResizeRecreatesCanvasAndBorderGivesCursor) {
