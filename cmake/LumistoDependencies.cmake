@@ -18,6 +18,8 @@ pkg_check_modules(GSTREAMER REQUIRED IMPORTED_TARGET
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Network DBus)
 if(LUMISTO_GUI)
     find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    # The activation request to the window manager on X11 (see qt_native_window.cpp).
+    pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 endif()
 
 if(LUMISTO_TESTS)

@@ -19,8 +19,11 @@ std::string runtimeFolder() {
     return "/tmp";
 }
 
+// Beside the lock, so that whoever holds the lock owns the socket: a name
+// shared by every runtime folder would let two sessions (or a test with its
+// own runtime folder) take each other's requests.
 std::string socketName() {
-    return "lumisto-" + std::to_string(getuid());
+    return runtimeFolder() + "/lumisto-" + std::to_string(getuid()) + ".socket";
 }
 
 }  // namespace

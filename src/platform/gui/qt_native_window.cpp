@@ -1,11 +1,58 @@
 #include "platform/gui/qt_native_window.h"
 
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
 #include <QApplication>
+#include <QGuiApplication>
 #include <QWindow>
+#include <xcb/xcb.h>
 
 #include "toolkit/image.h"
 
 namespace ui {
+
+namespace {
+
+// Lumisto activates its windows only for the user: a click on them, the
+// program started again, a pop-up the user opened. Qt asks the X11 window
+// manager as an application with the time of the last event it saw, and a
+// window manager that prevents focus stealing refuses when the user has
+// since clicked another program (the program started again from a terminal
+// is exactly that case). The request is therefore made as the user's own,
+// as pagers and task bars make it.
+void requestActivationAsUser(QWidget& widget) {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr || x11->connection() == nullptr || widget.windowHandle() == nullptr) {
+        return;
+    }
+    xcb_connection_t* connection = x11->connection();
+    static const char kName[] = "_NET_ACTIVE_WINDOW";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(kName)), kName), nullptr);
+    if (atom == nullptr) {
+        return;
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (screen != nullptr) {
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = static_cast<xcb_window_t>(widget.winId());
+        event.type = atom->atom;
+        event.data.data32[0] = 2;  // source indication: on the user's behalf
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(connection, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection);
+    }
+    std::free(atom);
+}
+
+}  // namespace
 
 QtNativeWindow::QtNativeWindow(const TopLevelOptions& options, NativeWindowEvents& events)
     : m_widget(new QtTopLevel(options, &events)) {
@@ -110,6 +157,7 @@ void QtNativeWindow::activate() {
     if (m_widget != nullptr) {
         m_widget->raise();
         m_widget->activateWindow();
+        requestActivationAsUser(*m_widget);
     }
 }
 
