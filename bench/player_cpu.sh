@@ -22,20 +22,15 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
+    if declare -F session_cleanup > /dev/null; then session_cleanup; fi
     wait 2> /dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 if [ -z "${DISPLAY:-}" ]; then
-    display=99
-    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-    export DISPLAY=:$display
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp > /dev/null 2>&1 &
-    pids+=($!)
-    for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.05; done
-    openbox > /dev/null 2>&1 &
-    pids+=($!)
+    . "$top/tests/e2e/x_session.sh"
+    start_x || { echo "no X display could be started" >&2; exit 1; }
 fi
 export LUMISTO_DATA_DIR=$work/data XDG_RUNTIME_DIR=$work/run
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"

@@ -28,7 +28,7 @@ fail() {
 
 export HOME=$work/home XDG_RUNTIME_DIR=$work/run LUMISTO_DATA_DIR=$work/data
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-start_x
+start_x || fail "Xvfb or openbox did not start"
 start_pulse || fail "no PulseAudio server"
 
 # Three loud 20-s tones; the display titles are the file names (a CJK one

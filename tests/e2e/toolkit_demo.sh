@@ -10,10 +10,11 @@ demo=$1
 cd "$2" || exit 1
 work=$(mktemp -d)
 state=$work/state
+. tests/e2e/x_session.sh
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
+    session_cleanup
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -39,22 +40,7 @@ more_lines() { [ "$(count_lines "$1")" -gt "$2" ]; }
 last_geometry() { grep '^geometry' "$state" | tail -1 | cut -d' ' -f2-; }
 geometry_is() { [ "$(last_geometry)" = "$*" ]; }
 
-# Xvfb picks a free display itself and writes its number once it accepts
-# clients, so parallel runs never share a display.
-Xvfb -displayfd 3 -screen 0 1024x768x24 +extension Composite -nolisten tcp 3> "$work/display" \
-    > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-display_known() { grep -q '^[0-9]' "$work/display" 2>/dev/null; }
-poll display_known || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -1 "$work/display")
-openbox > "$work/openbox.log" 2>&1 &
-pids+=($!)
-wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-poll wm_running || fail "openbox did not start"
-if command -v picom > /dev/null; then
-    picom --config /dev/null --backend xrender > "$work/picom.log" 2>&1 &
-    pids+=($!)
-fi
+start_x || fail "Xvfb or openbox did not start: $(cat "$work/xvfb.log")"
 
 unset QT_QPA_PLATFORM
 LUMISTO_TOOLKIT_DEMO=$state QT_QPA_PLATFORM=xcb "$demo" --gtest_filter=ToolkitDemo.Run > "$work/demo.log" 2>&1 &

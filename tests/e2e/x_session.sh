@@ -8,27 +8,28 @@ session_cleanup() {
     wait 2> /dev/null
 }
 
-# start_x: Xvfb with Composite, openbox, picom when installed; a plain
-# desktop colour so blending shows.
+# start_x: Xvfb with Composite on a display it picks itself (so parallel
+# runs never share one), openbox, picom when installed. Returns 1 when
+# either does not come up within 10 s.
 start_x() {
-    local display=99
-    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
-    export DISPLAY=:$display
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 +extension Composite -nolisten tcp > "$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 +extension Composite -nolisten tcp 3> "$work/display" \
+        > "$work/xvfb.log" 2>&1 &
     session_pids+=($!)
-    for _ in $(seq 100); do xdpyinfo > /dev/null 2>&1 && break; sleep 0.05; done
+    local _
+    for _ in $(seq 200); do grep -q '^[0-9]' "$work/display" 2> /dev/null && break; sleep 0.05; done
+    grep -q '^[0-9]' "$work/display" 2> /dev/null || return 1
+    export DISPLAY=:$(head -1 "$work/display")
     openbox > "$work/openbox.log" 2>&1 &
     session_pids+=($!)
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' || return 1
     if command -v picom > /dev/null; then
         picom --config /dev/null --backend xrender > "$work/picom.log" 2>&1 &
         session_pids+=($!)
     fi
-    # Wait until the window manager has taken the screen.
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
-    xsetroot -solid '#306040' 2> /dev/null
     unset QT_QPA_PLATFORM
 }
 
