@@ -9,6 +9,7 @@
 #include "library/list_index.h"
 #include "library/own_playlist_file.h"
 #include "musicinfo/candidate_choice.h"
+#include "musicinfo/lookup_queue.h"
 #include "platform/desktop_services.h"
 #include "platform/gui/file_dialog.h"
 #include "platform/gui/window_application.h"
@@ -61,6 +62,7 @@ public:
     void requestClose();
     // A later instance started: the main window comes to the front.
     void bringToFront();
+    bool quiet();
 
 private:
     void createWindows();
@@ -204,42 +206,68 @@ void DesktopApp::saveCurrentList() {
 void DesktopApp::startRemoteControl() {
     PlayerController& c = m_core.controller();
     MprisCallbacks callbacks;
-    callbacks.raise = [this] { bringToFront(); };
-    callbacks.quit = [this] { requestClose(); };
+    // Every request is work for the next tick, which must come at once even
+    // when the player sat idle.
+    const auto command = [this](std::function<void()> work) {
+        return [this, work = std::move(work)] {
+            m_loop.hurry();
+            work();
+        };
+    };
+    callbacks.raise = command([this] { bringToFront(); });
+    callbacks.quit = command([this] { requestClose(); });
     // The multimedia play/pause key: while the graph runs it pauses unless a
     // pause or stop is fading out; otherwise it plays.
-    callbacks.playPause = [this, &c] {
+    callbacks.playPause = command([this, &c] {
         if (m_core.graph().isRunning() && c.fadeState != PlayerController::kFadeToHold &&
             c.fadeState != PlayerController::kFadeToStop) {
             c.pause();
         } else {
             c.play(false);
         }
-    };
-    callbacks.play = [&c] { c.play(false); };
-    callbacks.pause = [&c] { c.pause(); };
-    callbacks.stop = [&c] { c.stop(); };
-    callbacks.next = [&c] { c.next(); };
-    callbacks.previous = [&c] { c.previous(); };
+    });
+    callbacks.play = command([&c] { c.play(false); });
+    callbacks.pause = command([&c] { c.pause(); });
+    callbacks.stop = command([&c] { c.stop(); });
+    callbacks.next = command([&c] { c.next(); });
+    callbacks.previous = command([&c] { c.previous(); });
     callbacks.positionUs = [this, &c] { return (m_core.graph().currentPosition() - c.itemStart) / 10; };
     callbacks.seek = [this, &c](std::int64_t offsetUs) {
+        m_loop.hurry();
         c.seekAbsolute(m_core.graph().currentPosition() + offsetUs * 10);
     };
-    callbacks.setPosition = [&c](std::int64_t positionUs) { c.seekAbsolute(c.itemStart + positionUs * 10); };
+    callbacks.setPosition = [this, &c](std::int64_t positionUs) {
+        m_loop.hurry();
+        c.seekAbsolute(c.itemStart + positionUs * 10);
+    };
     callbacks.setVolume = [this, &c](double v) {
+        m_loop.hurry();
         c.setVolume(static_cast<int>(v * 100 + 0.5));
         m_player->invalidate();
     };
     callbacks.setLoopStatus = [this, &c](int repeat) {
+        m_loop.hurry();
         c.repeat = repeat;
         m_player->invalidate();
     };
     callbacks.setShuffle = [this, &c](bool shuffle) {
+        m_loop.hurry();
         c.random = shuffle;
         m_player->invalidate();
     };
-    callbacks.openPath = [this](const std::string& path) { m_player->dropFiles({path}); };
+    callbacks.openPath = [this](const std::string& path) {
+        m_loop.hurry();
+        m_player->dropFiles({path});
+    };
     m_mpris.start(std::move(callbacks));
+}
+
+// True while no tick would change anything: nothing plays, fades,
+// downloads or moves, and no transient window is up.
+bool DesktopApp::quiet() {
+    const PlayerController& c = m_core.controller();
+    return !m_shutDown && !c.wasRunning && c.fadeState == PlayerController::kNoFade && !m_core.graph().isRunning() &&
+           !lookupBusy() && !m_volume->Exists() && !m_help->isShown() && !m_player->animating();
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -308,6 +336,7 @@ void DesktopApp::requestClose() {
 }
 
 void DesktopApp::bringToFront() {
+    m_loop.hurry();
     if (m_owner.Exists()) {
         if (m_owner.IsMinimized()) {
             m_owner.Restore();
@@ -369,6 +398,9 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     }
     instance.onActivationRequest([&app] { app.bringToFront(); });
     loop.setTick([&app] { app.runTickWork(); });
+    // An idle player (paused or stopped, nothing moving) wakes five times a
+    // second instead of 25; any input brings the tick back at once.
+    loop.setQuietTicks([&app] { return app.quiet(); }, 200);
     // A desktop logout or Ctrl+C in a terminal closes the main window, so
     // the same shutdown runs and nothing is lost.
     loop.onQuitSignal([&app] { app.requestClose(); });

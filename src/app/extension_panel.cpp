@@ -112,6 +112,11 @@ int ExtensionPanel::buttonAt(int px, int py) {
     return 0;
 }
 
+bool ExtensionPanel::animating() const {
+    const bool sliding = m_open ? m_height < kFullHeight : m_height > 0;
+    return m_dirty || sliding || m_alpha[0] != (m_hover == 1 ? 255 : 0) || m_alpha[1] != (m_hover == 2 ? 255 : 0);
+}
+
 void ExtensionPanel::tick() {
     bool changed = m_dirty;
     if (m_open && m_height < kFullHeight) {

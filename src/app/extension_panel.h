@@ -37,6 +37,8 @@ public:
     void follow(const CWindowBase& mainWindow);
     // One step of the slide and the fades; repaints only when something moved.
     void tick();
+    // Whether a tick would still move the panel or fade a highlight.
+    bool animating() const;
 
     // The height the panel shows now (0 while hidden).
     int currentHeight() const { return m_height; }

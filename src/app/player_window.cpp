@@ -517,6 +517,13 @@ void PlayerWindow::tick() {
     }
 }
 
+bool PlayerWindow::animating() const {
+    const bool listShown = m_hooks.listWindowVisible && m_hooks.listWindowVisible();
+    const bool counting = !listShown && !m_mouseInDisplay && m_pressed == 0 && !m_collapsed;
+    return m_dirty || counting || m_infoFade != (m_collapsed ? 255 : 0) || (m_collapsed && m_lineFade < 255) ||
+           m_volumeHighlight > 0 || m_extension->animating();
+}
+
 void PlayerWindow::extensionTick() {
     m_extension->follow(*this);
     const bool wasOpen = m_extension->isOpen();

@@ -94,6 +94,9 @@ public:
     void tick();
     // The extension panel's slide and hover fades, once per tick.
     void extensionTick();
+    // Whether a tick would still change the face or the panel (a fade, the
+    // count towards the collapsed look, a slide, a pending repaint).
+    bool animating() const;
 
     // For PlayerController::setViews: `base` with repaintPlayer,
     // slideInformation and openFiles filled in (keep AppCore's

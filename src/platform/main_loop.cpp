@@ -5,7 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include <QCoreApplication>
+#include <QEvent>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -20,6 +23,41 @@ void onSignal(int) {
     // Only async-signal-safe work here: one byte into the pipe.
     [[maybe_unused]] const ssize_t ignored = write(g_signalPipe[1], &byte, 1);
 }
+
+// Watches every event the application delivers for user input.
+class InputWatcher : public QObject {
+public:
+    explicit InputWatcher(std::function<void()> onInput) : m_onInput(std::move(onInput)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Enter:
+        case QEvent::Leave:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::WindowActivate:
+        case QEvent::WindowDeactivate:
+        case QEvent::InputMethod:
+            m_onInput();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onInput;
+};
 
 }  // namespace
 
@@ -38,6 +76,9 @@ struct MainLoop::Impl {
     std::unique_ptr<QSocketNotifier> signalNotifier;
     std::function<void(char)> onKey;
     std::function<void()> onQuit;
+    std::function<bool()> quiet;
+    int quietIntervalMs = 0;
+    std::unique_ptr<InputWatcher> inputWatcher;
     bool terminalChanged = false;
     termios savedTerminal{};
 
@@ -55,11 +96,43 @@ MainLoop::MainLoop(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc,
         // The timer fires about every 40 ms; the tick rule decides.
         if (impl->scheduler.isDue() && impl->work) {
             impl->work();
+            if (impl->quiet && impl->timer.interval() != impl->quietIntervalMs && impl->quiet()) {
+                impl->timer.setInterval(impl->quietIntervalMs);
+            }
         }
     });
 }
 
+void MainLoop::setQuietTicks(std::function<bool()> quiet, int quietIntervalMs) {
+    m_impl->quiet = std::move(quiet);
+    m_impl->quietIntervalMs = std::max(quietIntervalMs, static_cast<int>(TickScheduler::kPeriodMs));
+    if (!m_impl->inputWatcher) {
+        m_impl->inputWatcher = std::make_unique<InputWatcher>([this] { hurry(); });
+        QCoreApplication::instance()->installEventFilter(m_impl->inputWatcher.get());
+    }
+}
+
+void MainLoop::hurry() {
+    const int period = static_cast<int>(TickScheduler::kPeriodMs);
+    if (m_impl->timer.interval() == period) {
+        return;
+    }
+    m_impl->timer.setInterval(period);
+    if (m_impl->timer.isActive()) {
+        m_impl->timer.start();
+        // The tick that was waiting runs now (the schedule restarts).
+        QTimer::singleShot(0, &m_impl->timer, [impl = m_impl.get()] {
+            if (impl->scheduler.isDue() && impl->work) {
+                impl->work();
+            }
+        });
+    }
+}
+
 MainLoop::~MainLoop() {
+    if (m_impl->inputWatcher && QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->removeEventFilter(m_impl->inputWatcher.get());
+    }
     if (m_impl->signalNotifier) {
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);

@@ -27,6 +27,18 @@ public:
     // SIGINT and SIGTERM call this on the loop's thread, not in the handler.
     void onQuitSignal(std::function<void()> onQuit);
 
+    // While `quiet` says that a tick would change nothing (nothing plays,
+    // fades, moves or downloads), the timer wakes only every
+    // `quietIntervalMs`, so an idle player costs next to nothing. User input
+    // to any window of the process (pointer, wheel, keys, drops, activation)
+    // and `hurry` bring the 40-ms tick back at once; a late tick restarts the
+    // schedule, so nothing is caught up.
+    void setQuietTicks(std::function<bool()> quiet, int quietIntervalMs);
+    // Something outside the windows asked for work (a remote-control call,
+    // another instance): the next tick comes at once and the 40-ms rhythm
+    // is back.
+    void hurry();
+
     // Runs until `quit`; returns the exit code passed to it.
     int run();
     void quit(int exitCode = 0);

@@ -161,7 +161,8 @@ void QtTopLevel::setLayeredLook(bool layered) {
     // old native window (a pop-up that closes when it loses the focus), and
     // Qt would go on using it after its destruction. The event loop makes it
     // again as soon as that event is done.
-    QMetaObject::invokeMethod(this, [this] { applyLayeredLook(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { applyLayeredLook(); }, Qt::QueuedConnection);
 }
 
 void QtTopLevel::applyLayeredLook() {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <mutex>
+#include <condition_variable>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -238,6 +241,71 @@ TEST_F(GuiFixture, ModalLoopKeepsTheApplicationTickGoing) {
     EXPECT_EQ(loop.run(), 7);
     EXPECT_EQ(ticks, 2);
     EXPECT_FALSE(modal.Exists());
+    CWindowBase::PumpMessages();
+}
+
+// On a posted message (from another thread, later), records how many
+// ticks came meanwhile and moves the pointer over itself.
+struct InputProbe : CFrameWindow {
+    const int* ticks = nullptr;
+    MainLoop* loop = nullptr;
+    int ticksAtInput = -1;
+    MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
+        if (m == kMsgUser + 5) {
+            ticksAtInput = *ticks;
+            ui::testhooks::sendMouse(*surface, MouseAction::Move, 20, 20, false);
+            return 0;
+        }
+        if (m == kMsgUser + 6 && loop != nullptr) {
+            loop->quit(99);  // the input did not bring the tick back
+            return 0;
+        }
+        return CFrameWindow::WindowProc(m, w, l);
+    }
+};
+
+TEST_F(GuiFixture, QuietTicksWaitUntilInputBringsThemBack) {
+    static int argc = 1;
+    static char name[] = "test_platform_gui";
+    static char* argv[] = {name, nullptr};
+    MainLoop loop(argc, argv);
+    int ticks = 0;
+    InputProbe probe;
+    probe.ticks = &ticks;
+    probe.loop = &loop;
+    probe.SetRect(60, 60, 200, 100);
+    ASSERT_TRUE(probe.ShowFrame(nullptr, nullptr, 4));
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread poster;
+    loop.setTick([&] {
+        if (++ticks == 1) {
+            poster = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                PostWindowMessage(probe.handle, kMsgUser + 5, 0, 0);
+                std::unique_lock<std::mutex> guard(lock);
+                if (!ended.wait_for(guard, std::chrono::seconds(10), [&] { return done; })) {
+                    PostWindowMessage(probe.handle, kMsgUser + 6, 0, 0);
+                }
+            });
+        } else {
+            loop.quit(ticks);
+        }
+    });
+    // Always quiet, with a pause far longer than the test: only the input
+    // can bring the second tick.
+    loop.setQuietTicks([] { return true; }, 60000);
+    const int result = loop.run();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        done = true;
+    }
+    ended.notify_all();
+    poster.join();
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(probe.ticksAtInput, 1);  // nothing ticked while it was quiet
+    probe.DestroyPlatformWindow();
     CWindowBase::PumpMessages();
 }
 
