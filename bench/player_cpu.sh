@@ -7,7 +7,8 @@
 # the start and the end of the measured span, so start-up is left out for
 # both programs. Sound goes to PulseAudio when a server runs, else to a
 # real-time null output (fakesink sync=true / mpv --ao=null).
-# Starts its own Xvfb and D-Bus session when there is none.
+# Starts its own Xvfb, D-Bus session and PulseAudio server (null sink) when
+# there are none.
 #
 # Usage: bench/player_cpu.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
@@ -22,14 +23,14 @@ work=$(mktemp -d)
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    if declare -F session_cleanup > /dev/null; then session_cleanup; fi
+    session_cleanup
     wait 2> /dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
 
+. "$top/tests/e2e/x_session.sh"
 if [ -z "${DISPLAY:-}" ]; then
-    . "$top/tests/e2e/x_session.sh"
     start_x || { echo "no X display could be started" >&2; exit 1; }
 fi
 export LUMISTO_DATA_DIR=$work/data XDG_RUNTIME_DIR=$work/run
@@ -38,6 +39,9 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 sox -D -n -r 44100 -b 16 -c 2 -t wavpcm "$work/src.wav" synth "$seconds" sine 200-2000 sine 300-3000
 ffmpeg -hide_banner -loglevel error -y -i "$work/src.wav" -c:a libmp3lame -b:a 192k "$work/song.mp3"
 
+# A private sound server playing into a null sink: both players go through
+# PulseAudio in real time, undisturbed by the desktop's other streams.
+start_pulse || true
 if pactl info > /dev/null 2>&1; then
     sink=pulse
     mpv_ao=pulse
@@ -45,8 +49,8 @@ else
     sink=fake
     mpv_ao=null
 fi
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2> /dev/null || echo 0; }
+# Nanoseconds on the CPU, summed over the process's threads.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2> /dev/null || echo 0; }
 
 # measure NAME FROM TO COMMAND...: CPU seconds between FROM and TO seconds
@@ -59,15 +63,15 @@ measure() {
     pids+=($pid)
     sleep "$from"
     local c0 c1 rss
-    c0=$(cpu_ticks "$pid")
+    c0=$(cpu_ns "$pid")
     sleep "$(((to - from) / 2))"
     rss=$(rss_kb "$pid")
     sleep "$(((to - from) - (to - from) / 2))"
-    c1=$(cpu_ticks "$pid")
+    c1=$(cpu_ns "$pid")
     kill -TERM "$pid" 2> /dev/null || true
     wait "$pid" 2> /dev/null || true
-    awk -v a="$c0" -v b="$c1" -v t="$ticks" -v s="$((to - from))" -v r="$rss" -v n="$name" \
-        'BEGIN { printf "%s %.3f %.2f %d\n", n, (b - a) / t, 100 * (b - a) / t / s, r }'
+    awk -v a="$c0" -v b="$c1" -v s="$((to - from))" -v r="$rss" -v n="$name" \
+        'BEGIN { printf "%s %.3f %.3f %d\n", n, (b - a) / 1e9, 100 * (b - a) / 1e9 / s, r }'
 }
 
 span=$((seconds - 5))
@@ -85,12 +89,12 @@ rm -rf "$LUMISTO_DATA_DIR"
     sleep 4
     pause_player
     sleep 2
-    c0=$(cpu_ticks "$pid")
+    c0=$(cpu_ns "$pid")
     sleep 30
-    c1=$(cpu_ticks "$pid")
+    c1=$(cpu_ns "$pid")
     kill -TERM "$pid" 2> /dev/null || true
     wait "$pid" 2> /dev/null || true
-    awk -v a="$c0" -v b="$c1" -v t="$ticks" 'BEGIN { printf "paused %.3f %.3f 0\n", (b - a) / t, 100 * (b - a) / t / 30 }'
+    awk -v a="$c0" -v b="$c1" 'BEGIN { printf "paused %.3f %.3f 0\n", (b - a) / 1e9, 100 * (b - a) / 1e9 / 30 }'
 ) >> "$results"
 
 read -r _ h_cpu h_pct h_rss < <(grep '^headless' "$results")

@@ -48,12 +48,14 @@ ListIndex::ListIndex() {
     m_entries.push_back({kRootText, "", 0});
 }
 
-void ListIndex::load() {
+void ListIndex::load() { loadFile(playlistFolder() + kIndexName); }
+
+void ListIndex::loadFile(const std::string& path) {
     m_entries.assign(1, {kRootText, "", 0});
     m_editing.clear();
     m_playing.clear();
     XmlDocument document;
-    if (!document.load(playlistFolder() + kIndexName)) {
+    if (!document.load(path)) {
         return;
     }
     const XmlElement root = document.root();

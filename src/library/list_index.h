@@ -23,6 +23,8 @@ public:
 
     // Reads "Manage.lst"; a missing or unreadable file leaves the root alone.
     void load();
+    // The same from any index file (or in-memory file of that name).
+    void loadFile(const std::string& path);
     // Writes "Manage.lst" atomically. Returns whether it was written.
     bool save() const;
 
