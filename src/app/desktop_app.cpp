@@ -1,10 +1,10 @@
 #include "app/desktop_app.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 
 #include "app/app_core.h"
+#include "app/command_line.h"
 #include "app/player_window.h"
 #include "library/list_index.h"
 #include "library/own_playlist_file.h"
@@ -24,26 +24,16 @@
 
 namespace {
 
-struct DesktopOptions {
-    std::vector<std::string> files;
-    std::vector<std::string> overrides;
-};
+using DesktopOptions = PlayerArguments;
 
 std::string parseOptions(const std::vector<std::string>& args, DesktopOptions& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--set" && i + 1 < args.size()) {
-            Settings check;
-            const std::string error = applySettingOverride(args[i + 1], check);
-            if (!error.empty()) {
-                return error;
-            }
-            o.overrides.push_back(args[++i]);
-        } else if (a.rfind("--", 0) == 0) {
-            return "unknown or incomplete option " + a;
-        } else {
-            std::error_code ec;
-            o.files.push_back(std::filesystem::absolute(a, ec).lexically_normal().string());
+        std::string error;
+        if (!takePlayerArgument(args, i, o, error)) {
+            return "unknown or incomplete option " + args[i];
+        }
+        if (!error.empty()) {
+            return error;
         }
     }
     return {};

@@ -1,12 +1,12 @@
 #include "app/headless_player.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "app/app_core.h"
+#include "app/command_line.h"
 #include "musicinfo/candidate_choice.h"
 #include "platform/main_loop.h"
 #include "platform/single_instance.h"
@@ -18,14 +18,12 @@ int usage(const std::string& message) {
     return 2;
 }
 
-struct PlayOptions {
-    std::vector<std::string> files;
+struct PlayOptions : PlayerArguments {
     bool random = false;
     bool randomSet = false;
     int repeat = -1;
     int volume = -1;
     bool json = false;
-    std::vector<std::string> overrides;
 };
 
 std::string parseOptions(const std::vector<std::string>& args, PlayOptions& o) {
@@ -43,18 +41,14 @@ std::string parseOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else if (a == "--volume" && hasValue && parseInt32(args[i + 1], number) && number >= 0 && number <= 100) {
             o.volume = number;
             ++i;
-        } else if (a == "--set" && hasValue) {
-            Settings check;
-            const std::string error = applySettingOverride(args[i + 1], check);
+        } else {
+            std::string error;
+            if (!takePlayerArgument(args, i, o, error)) {
+                return "unknown or incomplete option " + a;
+            }
             if (!error.empty()) {
                 return error;
             }
-            o.overrides.push_back(args[++i]);
-        } else if (a.rfind("--", 0) == 0) {
-            return "unknown or incomplete option " + a;
-        } else {
-            std::error_code ec;
-            o.files.push_back(std::filesystem::absolute(a, ec).lexically_normal().string());
         }
     }
     return o.files.empty() ? "usage: lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE..." : "";

@@ -17,24 +17,14 @@
 #include "platform/main_loop.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/frame_window.h"
+#include "support/offscreen_application.h"
 
 namespace {
 
 using ui::testhooks::MouseAction;
 
-WindowApplication* g_application = nullptr;
-
 void ensureApplication() {
-    // Unit tests never need a display, whatever the environment offers.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_platform_gui";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process: Qt cannot be torn down after the
-    // test runner's own static objects.
-    if (g_application == nullptr) {
-        g_application = new WindowApplication(argc, argv);
-    }
+    offscreenApplication();
     ToolkitStartup();
 }
 

@@ -13,6 +13,7 @@
 #include "toolkit/popup_menu.h"
 #include "toolkit/slider.h"
 #include "toolkit/text.h"
+#include "support/offscreen_application.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ namespace {
 class WindowEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        static int argc = 1;
-        static char name[] = "controls_test";
-        static char* argv[] = {name, nullptr};
-        // No display in tests: the offscreen platform, unless one is chosen.
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        // Kept to the end of the process, past the windows of static objects.
-        static WindowApplication* app = new WindowApplication(argc, argv);
-        (void)app;
+        offscreenApplication();
         ui::InstallQtTextBackend();
         ToolkitStartup();
         ASSERT_TRUE(TextStartup());

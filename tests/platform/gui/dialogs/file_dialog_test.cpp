@@ -16,6 +16,7 @@
 #include "platform/gui/window_application.h"
 #include "platform/window_system.h"
 #include "support/test_support.h"
+#include "support/offscreen_application.h"
 
 namespace {
 
@@ -23,15 +24,7 @@ using ui::testhooks::FileDialogView;
 
 class WindowEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "file_dialog_test";
-        static char* argv[] = {name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        // Kept to the end of the process: Qt cannot be torn down and set up again.
-        static WindowApplication* app = new WindowApplication(argc, argv);
-        (void)app;
-    }
+    void SetUp() override { offscreenApplication(); }
     void TearDown() override { ui::testhooks::answerFileDialogs({}); }
 };
 

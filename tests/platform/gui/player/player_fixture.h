@@ -16,82 +16,18 @@
 #include "platform/gui/test_hooks.h"
 #include "platform/gui/text_rasterizer.h"
 #include "platform/gui/window_application.h"
+#include "support/fake_playback_graph.h"
 #include "toolkit/builtin_images.h"
 #include "toolkit/text.h"
+#include "support/offscreen_application.h"
 
 namespace player_test {
 
-class FakeClock final : public MillisecondClock {
-public:
-    std::uint32_t nowMs() const override { return now; }
-    std::uint32_t now = 100000;
-};
-
-// A graph that plays in simulated time; files it knows open, others fail.
-class FakeGraph final : public PlaybackGraph {
-public:
-    std::map<std::string, std::int64_t> durations;  // 100-ns units
-    std::vector<std::string> opened;
-    std::int64_t position = 0;
-    bool exists = false;
-    bool running = false;
-
-    bool open(const std::string& path) override {
-        close();
-        const auto it = durations.find(path);
-        if (it == durations.end()) {
-            return false;
-        }
-        exists = true;
-        m_duration = it->second;
-        opened.push_back(path);
-        return true;
-    }
-    void close() override {
-        exists = false;
-        running = false;
-        position = 0;
-        m_duration = 0;
-    }
-    bool hasGraph() const override { return exists; }
-    void run() override { running = exists; }
-    void hold() override { running = false; }
-    void stopAndRewind() override {
-        running = false;
-        position = 0;
-    }
-    bool seek(std::int64_t target) override {
-        position = target;
-        return exists;
-    }
-    std::int64_t currentPosition() override { return position; }
-    std::int64_t duration() const override { return m_duration; }
-    bool isRunning() override { return running && position < m_duration; }
-    void setVolume(int) override {}
-    bool audioOnly() const override { return true; }
-    int videoWidth() const override { return 0; }
-    int videoHeight() const override { return 0; }
-    void placeVideo(int, int, int, int) override {}
-    void showVideo(bool) override {}
-    bool isFullScreen() const override { return false; }
-    void toggleFullScreen() override {}
-    void scopeSnapshot(ScopeSnapshot& d) override { d.fill(0); }
-    void setEqualizerEnabled(bool) override {}
-    void setPreamp(float) override {}
-    void setBandGain(int, float) override {}
-
-private:
-    std::int64_t m_duration = 0;
-};
+using ::FakeClock;
+using ::FakeGraph;
 
 inline void ensureApplication() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "test_platform_gui_player";
-    static char* argv[] = {name, nullptr};
-    // Kept to the end of the process, past the windows of static objects.
-    static WindowApplication* app = new WindowApplication(argc, argv);
-    (void)app;
+    offscreenApplication();
     static bool once = [] {
         ui::InstallQtTextBackend();
         ToolkitStartup();

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "playback/playback_graph.h"
+
+// A clock the test moves by hand.
+class FakeClock final : public MillisecondClock {
+public:
+    std::uint32_t nowMs() const override { return now; }
+    std::uint32_t now = 100000;  // above zero: 0 means "never played"
+};
+
+// A graph that plays in simulated time: each tick moves a running graph 40 ms on.
+class FakeGraph final : public PlaybackGraph {
+public:
+    std::map<std::string, std::int64_t> durations;  // 100-ns units; absent = cannot open
+    std::vector<std::string> opened;
+    std::vector<std::int64_t> seeks;
+    std::vector<int> volumes;
+    std::int64_t position = 0;
+    bool exists = false;
+    bool running = false;
+    int runs = 0;
+
+    bool open(const std::string& path) override {
+        close();
+        const auto it = durations.find(path);
+        if (it == durations.end()) {
+            return false;
+        }
+        exists = true;
+        m_duration = it->second;
+        opened.push_back(path);
+        return true;
+    }
+    void close() override {
+        exists = false;
+        running = false;
+        position = 0;
+        m_duration = 0;
+    }
+    bool hasGraph() const override { return exists; }
+    void run() override {
+        running = exists;
+        ++runs;
+    }
+    void hold() override { running = false; }
+    void stopAndRewind() override {
+        running = false;
+        position = 0;
+    }
+    bool seek(std::int64_t target) override {
+        seeks.push_back(target);
+        position = target;
+        return exists;
+    }
+    std::int64_t currentPosition() override { return position; }
+    std::int64_t duration() const override { return m_duration; }
+    bool isRunning() override { return running && position < m_duration; }
+    void setVolume(int v) override { volumes.push_back(v); }
+    bool audioOnly() const override { return true; }
+    int videoWidth() const override { return 0; }
+    int videoHeight() const override { return 0; }
+    void placeVideo(int, int, int, int) override {}
+    void showVideo(bool) override {}
+    bool isFullScreen() const override { return false; }
+    void toggleFullScreen() override {}
+    void scopeSnapshot(ScopeSnapshot& d) override { d.fill(0); }
+    void setEqualizerEnabled(bool) override {}
+    void setPreamp(float) override {}
+    void setBandGain(int, float) override {}
+
+    void advanceTime(std::int64_t units) {
+        if (running) {
+            position = std::min(position + units, m_duration);
+        }
+    }
+
+private:
+    std::int64_t m_duration = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdlib>
+
+#include "platform/gui/window_application.h"
+
+// The window application of a whole test program, on Qt's offscreen
+// platform unless the environment chose another (unit tests never need a
+// display). Made on the first call and kept to the end of the process: Qt
+// cannot be torn down after the test runner's own static objects, nor set
+// up twice. For the window test programs only.
+inline WindowApplication& offscreenApplication() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "lumisto_window_tests";
+    static char* argv[] = {name, nullptr};
+    static WindowApplication* application = new WindowApplication(argc, argv);
+    return *application;
+}
