@@ -79,6 +79,14 @@ peak=$(peak_of "$work/monitor.raw")
 echo "monitor peak $peak"
 [ "$peak" -gt 8000 ] || fail "the sink's monitor is silent (peak $peak)"
 
+# With the pointer away, the face shows the current item (a CJK title).
+shots=${LUMISTO_SCREENSHOT_DIR:-$work}
+mkdir -p "$shots"
+xdotool mousemove 5 700
+sleep 1
+import -window root -crop "$((ww + 40))x$((68 * 2 + 40))+$((wx - 20))+$((wy - 20))" +repage \
+    "$shots/player_information.png" 2> /dev/null
+
 # The time text advances between two screenshots (digits end at x 79).
 time_crop() {
     import -window root -crop "44x9+$((wx + 36))+$((wy + 50))" +repage "$1" 2> /dev/null
@@ -89,8 +97,6 @@ time_crop "$work/time1.png"
 sleep 1.2
 time_crop "$work/time2.png"
 cmp -s "$work/time1.png" "$work/time2.png" && fail "the time text did not change"
-shots=${LUMISTO_SCREENSHOT_DIR:-$work}
-mkdir -p "$shots"
 import -window root -crop "$((ww + 40))x$((68 * 2 + 40))+$((wx - 20))+$((wy - 20))" +repage \
     "$shots/player_playing.png" 2> /dev/null
 
