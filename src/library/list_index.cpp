@@ -48,7 +48,9 @@ ListIndex::ListIndex() {
     m_entries.push_back({kRootText, "", 0});
 }
 
-void ListIndex::load() { loadFile(playlistFolder() + kIndexName); }
+void ListIndex::load() {
+    loadFile(playlistFolder() + kIndexName);
+}
 
 void ListIndex::loadFile(const std::string& path) {
     m_entries.assign(1, {kRootText, "", 0});
