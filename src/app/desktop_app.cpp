@@ -1,10 +1,12 @@
 #include "app/desktop_app.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "app/app_core.h"
 #include "app/command_line.h"
+#include "app/headless_player.h"
 #include "app/player_window.h"
 #include "library/list_index.h"
 #include "library/own_playlist_file.h"
@@ -372,6 +374,16 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     if (!error.empty()) {
         std::fprintf(stderr, "lumisto: %s\n", error.c_str());
         return 2;
+    }
+    // Without a display (a text console, ssh) the window system cannot start
+    // at all; the terminal player still can.
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value == nullptr || value[0] == '\0';
+    };
+    if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "lumisto: no display; playing in the terminal (lumisto play)\n");
+        return runPlay(argc, argv, args);
     }
     WindowApplication application(argc, argv);
     MainLoop loop(argc, argv);

@@ -9,5 +9,6 @@
 // first of them plays; without any, the stored current list comes back with
 // its current item marked. Closing the main window, SIGINT and SIGTERM shut
 // down the same way, saving the configuration and the list. Returns 0, or 2
-// for bad arguments or when no window can be shown.
+// for bad arguments or when no window can be shown. Without any display it
+// runs the terminal player with the same arguments.
 int runDesktop(int& argc, char** argv, const std::vector<std::string>& args);

@@ -63,4 +63,10 @@ out=$(timeout 120 "$lumisto" play --repeat 0 --set audio_sink=fake "$work/song.f
     || fail "lyric run: exit $?: $out $(cat "$work/lyric.err")"
 echo "$out" | grep -q '0:00 / 0:02  song  | first line' || fail "lyric line: $out"
 echo "$out" | grep -q '0:01 / 0:02  song  | second line' || fail "second lyric line: $out"
+# Without any display the player plays in the terminal (a build without
+# windows does the same anyway).
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120 "$lumisto" --set audio_sink=fake \
+    "$work/song.flac" < /dev/null 2> /dev/null) || fail "no display: exit $?: $out"
+echo "$out" | grep -q '^play 1/1: song' || fail "no display: $out"
+
 echo "play_cli: all checks passed"
