@@ -59,17 +59,31 @@ poll placed || fail "frame not placed: $(xdotool getwindowgeometry "$frame_id" 2
 read -r x y w h < <(last_geometry)
 echo "start: $x $y $w $h"
 
-# Drag by the face.
-xdotool mousemove $((x + 300)) $((y + 200)) mousedown 1
-for step in 1 2 3 4 5 6; do xdotool mousemove $((x + 300 + step * 10)) $((y + 200 + step * 5)); sleep 0.05; done
-xdotool mouseup 1
+# Drag by the face. The window manager takes the pointer when the button
+# goes down; on a loaded machine it may take a moment, so the moves wait
+# for it, and a drag it missed entirely (the frame did not move at all) is
+# tried once more.
+drag_face() {
+    xdotool mousemove $((x + 300)) $((y + 200)) mousedown 1
+    sleep 0.3
+    for step in 1 2 3 4 5 6; do xdotool mousemove $((x + 300 + step * 10)) $((y + 200 + step * 5)); sleep 0.05; done
+    sleep 0.3
+    xdotool mouseup 1
+}
+drag_face
+if ! poll geometry_is "$((x + 60)) $((y + 30)) $w $h" && geometry_is "$x $y $w $h"; then
+    echo "the window manager missed the drag; once more"
+    drag_face
+fi
 poll geometry_is "$((x + 60)) $((y + 30)) $w $h" || fail "move by the face: $(last_geometry)"
 read -r x y w h < <(last_geometry)
 echo "after move: $x $y $w $h"
 
 # Resize by the right border.
 xdotool mousemove $((x + w - 2)) $((y + h / 2)) mousedown 1
+sleep 0.3
 for step in 1 2 3 4 5 6 7 8; do xdotool mousemove $((x + w - 2 + step * 10)) $((y + h / 2)); sleep 0.05; done
+sleep 0.3
 xdotool mouseup 1
 resized() {
     local rx ry rw rh

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/data_folders.h"
 #include "library/list_index.h"
 #include "support/test_support.h"
@@ -13,12 +11,16 @@ struct StillClock : MillisecondClock {
     std::uint32_t nowMs() const override { return ms; }
 };
 
+// Each test has a data folder of its own: the tests of one program may run
+// at the same time.
 struct ListIndexTest : ::testing::Test {
+    TempFolder folder;
     void SetUp() override {
-        initDataFolders();
-        std::filesystem::remove_all(playlistFolder());
-        std::filesystem::create_directories(playlistFolder());
+        const std::string base = folder.path().string() + "/";
+        initDataFolders(DataFolders{base, base + "Temp/", base + "PlayList/", base + "Pictures/MusicAlbum/",
+                                    base + "Pictures/MusicArtist/"});
     }
+    void TearDown() override { initDataFolders(); }
 };
 
 TEST(ListFileName, HashesTheUtf16DigitsOfTheClock) {
