@@ -46,6 +46,7 @@ void AppCore::addViews(PlayerViews windows) {
     v.slideInformation = both(v.slideInformation, std::move(windows.slideInformation));
     v.openFiles = both(v.openFiles, std::move(windows.openFiles));
     v.reapplyEqualizer = both(v.reapplyEqualizer, std::move(windows.reapplyEqualizer));
+    v.seeked = both(v.seeked, std::move(windows.seeked));
     m_controller.setViews(std::move(v));
 }
 

@@ -139,6 +139,8 @@ void DesktopApp::createWindows() {
 
     PlayerViews mine = m_player->views();
     mine.playingMoved = [this](int) { publishState(); };
+    // Remote controls follow a jump instead of extrapolating the old position.
+    mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
     m_core.addViews(std::move(mine));
 
     m_player->create(&m_owner);
@@ -208,16 +210,7 @@ void DesktopApp::startRemoteControl() {
     };
     callbacks.raise = command([this] { bringToFront(); });
     callbacks.quit = command([this] { requestClose(); });
-    // The multimedia play/pause key: while the graph runs it pauses unless a
-    // pause or stop is fading out; otherwise it plays.
-    callbacks.playPause = command([this, &c] {
-        if (m_core.graph().isRunning() && c.fadeState != PlayerController::kFadeToHold &&
-            c.fadeState != PlayerController::kFadeToStop) {
-            c.pause();
-        } else {
-            c.play(false);
-        }
-    });
+    callbacks.playPause = command([&c] { c.playPause(); });
     callbacks.play = command([&c] { c.play(false); });
     callbacks.pause = command([&c] { c.pause(); });
     callbacks.stop = command([&c] { c.stop(); });
@@ -283,7 +276,7 @@ MprisMetadata DesktopApp::metadataOf(int position) {
 void DesktopApp::publishState() {
     const PlayerController& c = m_core.controller();
     MprisStatus status = MprisStatus::Stopped;
-    if (c.wasRunning && c.fadeState != PlayerController::kFadeToHold && c.fadeState != PlayerController::kFadeToStop) {
+    if (c.isPlaying()) {
         status = MprisStatus::Playing;
     } else if (m_core.graph().hasGraph() && !c.stoppedByUser) {
         status = MprisStatus::Paused;

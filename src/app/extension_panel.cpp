@@ -5,6 +5,7 @@
 
 #include "app/player_controls.h"
 #include "app/settings.h"
+#include "library/folder_entries.h"
 #include "toolkit/builtin_images.h"
 
 namespace al = artwork_layout;
@@ -21,17 +22,8 @@ constexpr std::uint8_t kBodyAlpha = 224;
 // configuration (file:, a desktop handler) is not handed to the desktop's
 // opener, which would start whatever program claims it.
 bool isWebAddress(const std::string& url) {
-    auto startsWith = [&url](std::string_view prefix) {
-        if (url.size() <= prefix.size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < prefix.size(); ++i) {
-            const char c = url[i];
-            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != prefix[i]) {
-                return false;
-            }
-        }
-        return true;
+    const auto startsWith = [&url](std::string_view prefix) {
+        return url.size() > prefix.size() && equalsIgnoringAsciiCase(std::string_view(url).substr(0, prefix.size()), prefix);
     };
     return startsWith("http://") || startsWith("https://");
 }

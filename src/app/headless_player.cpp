@@ -54,11 +54,6 @@ std::string parseOptions(const std::vector<std::string>& args, PlayOptions& o) {
     return o.files.empty() ? "usage: lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE..." : "";
 }
 
-// A clock reading: like a duration, but 0 shows as "0:00".
-std::string clockText(std::int64_t seconds) {
-    return seconds <= 0 ? std::string("0:00") : durationText(static_cast<std::uint32_t>(seconds));
-}
-
 // Prints what happens, as text lines or as JSON lines.
 class StatusPrinter {
 public:

@@ -132,7 +132,7 @@ bool PlayerController::playItem(int position) {
         }
     }
     if (seekToStart) {
-        seekAbsolute(itemStart);
+        jumpTo(itemStart);
     }
 
     if (m_views.trackLength) {
@@ -193,6 +193,14 @@ void PlayerController::play(bool fromButton) {
     }
 }
 
+void PlayerController::playPause() {
+    if (m_graph.isRunning() && fadeState != kFadeToHold && fadeState != kFadeToStop) {
+        pause();
+    } else {
+        play(false);
+    }
+}
+
 void PlayerController::pause() {
     if (fadeState == kFadeToHold || fadeState == kFadeToStop) {
         return;
@@ -245,11 +253,20 @@ void PlayerController::seekNow(int position, int maximum) {
     if (position > 0) {
         target += position < maximum ? itemLength * position / maximum : itemLength;
     }
-    m_graph.seek(target);
-    repaintPlayer();
+    jumpTo(target);
+    if (m_views.seeked) {
+        m_views.seeked(target - itemStart);
+    }
 }
 
 void PlayerController::seekAbsolute(std::int64_t position) {
+    jumpTo(position);
+    if (m_views.seeked) {
+        m_views.seeked(position - itemStart);
+    }
+}
+
+void PlayerController::jumpTo(std::int64_t position) {
     m_graph.seek(position);
     repaintPlayer();
 }

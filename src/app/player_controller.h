@@ -19,6 +19,9 @@ struct PlayerViews {
     std::function<void()> slideInformation;             // the main window's track panel
     std::function<void()> openFiles;                    // "play" with an empty list
     std::function<void()> reapplyEqualizer;             // a new graph has a new transform
+    // The user moved the position within the item (the slider, a remote
+    // control); the new offset from the item's start, 100-ns units.
+    std::function<void(std::int64_t offset)> seeked;
 };
 
 // Decides what plays and when: transport operations, the play orders, end of
@@ -52,6 +55,13 @@ public:
     void stop();
     void next();
     void previous();
+    // The multimedia play/pause key: while the graph runs it pauses, unless
+    // a pause or stop is already fading out; otherwise it plays.
+    void playPause();
+    // Whether the player is heard or about to be: running and not fading out
+    // for a pause or stop (the face then offers pause, the desktop shows
+    // "Playing").
+    bool isPlaying() const { return wasRunning && fadeState != kFadeToHold && fadeState != kFadeToStop; }
     void seekFraction(int position, int maximum);
     void seekAbsolute(std::int64_t position);
     void setVolume(int volume);
@@ -89,6 +99,7 @@ private:
     void run();
     void fadeStep();
     void seekNow(int position, int maximum);
+    void jumpTo(std::int64_t position);
     void advance(bool autoplay);
     void advanceOnce(bool autoplay);
     void goBack();

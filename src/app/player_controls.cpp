@@ -1,6 +1,6 @@
 #include "app/player_controls.h"
 
-#include <cstdio>
+#include "library/media_item.h"
 
 namespace al = artwork_layout;
 
@@ -111,26 +111,11 @@ int nextRepeat(int repeat) {
     return next == 1 || next == 2 ? next : 0;
 }
 
-std::string formatClock(int seconds) {
-    if (seconds < 0) {
-        seconds = 0;
-    }
-    char text[32];
-    if (seconds < 60) {
-        std::snprintf(text, sizeof text, "0:%02d", seconds);
-    } else if (seconds < 3600) {
-        std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
-    } else {
-        std::snprintf(text, sizeof text, "%d:%02d:%02d", seconds / 3600, seconds / 60 % 60, seconds % 60);
-    }
-    return text;
-}
-
 std::string timeText(int sliderPosition, int sliderMaximum, bool remaining) {
     if (remaining) {
-        return "-" + formatClock((sliderMaximum - sliderPosition) / 5);
+        return "-" + clockText((sliderMaximum - sliderPosition) / 5);
     }
-    return formatClock(sliderPosition / 5);
+    return clockText(sliderPosition / 5);
 }
 
 bool timeGlyph(char c, ImageRect& piece) {

@@ -72,7 +72,6 @@ int nextRepeat(int repeat);
 // leading "-"; "0:%02d" below a minute, "%d:%02d" below an hour, else
 // "%d:%02d:%02d".
 std::string timeText(int sliderPosition, int sliderMaximum, bool remaining);
-std::string formatClock(int seconds);
 // Width in pixels of a time text drawn with the digit strip.
 int timeTextWidth(const std::string& text);
 // The piece of the digit strip for one character; false for a character it

@@ -131,13 +131,9 @@ void PlayerWindow::paintFace() {
     canvas.resetClip();
     canvas.SetAlpha(0xFF);
 
-    m_shownSecond = m_controller.sliderEnabled()
-                        ? (m_remaining ? m_controller.sliderMaximum() - m_controller.sliderPosition()
-                                       : m_controller.sliderPosition()) /
-                              5
-                        : -1;
+    m_shownSecond = shownSecond();
     m_shownGraph = m_controller.sliderEnabled();
-    m_shownPlaying = !hitState().playShown;
+    m_shownPlaying = m_controller.isPlaying();
     m_shownVolume = m_controller.volume;
     m_shownMute = m_controller.mute;
     m_faceFresh = true;

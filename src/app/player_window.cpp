@@ -134,11 +134,17 @@ PlayerLayout PlayerWindow::layout() const {
 
 HitState PlayerWindow::hitState() const {
     HitState s;
-    const int fade = m_controller.fadeState;
-    s.playShown =
-        !m_controller.wasRunning || fade == PlayerController::kFadeToHold || fade == PlayerController::kFadeToStop;
+    s.playShown = !m_controller.isPlaying();
     s.joinShown = m_hooks.videoWindowAttached && m_hooks.videoWindowAttached();
     return s;
+}
+
+int PlayerWindow::shownSecond() const {
+    if (!m_controller.sliderEnabled()) {
+        return -1;
+    }
+    const int position = m_controller.sliderPosition();
+    return (m_remaining ? m_controller.sliderMaximum() - position : position) / 5;
 }
 
 int PlayerWindow::controlUnder(int px, int py) const {
@@ -352,15 +358,9 @@ void PlayerWindow::mediaCommand(int command) {
     case kMediaStop:
         m_controller.stop();
         break;
-    case kMediaPlayPause: {
-        const int fade = m_controller.fadeState;
-        if (m_controller.wasRunning && fade != PlayerController::kFadeToHold && fade != PlayerController::kFadeToStop) {
-            m_controller.pause();
-        } else {
-            m_controller.play(false);
-        }
+    case kMediaPlayPause:
+        m_controller.playPause();
         break;
-    }
     default:
         return;
     }
@@ -497,11 +497,8 @@ void PlayerWindow::tick() {
 
     // What the face shows that the controller changes.
     const bool graph = m_controller.sliderEnabled();
-    const int second = graph ? (m_remaining ? m_controller.sliderMaximum() - m_controller.sliderPosition()
-                                            : m_controller.sliderPosition()) /
-                                   5
-                             : -1;
-    const bool playing = !hitState().playShown;
+    const int second = shownSecond();
+    const bool playing = m_controller.isPlaying();
     // Play and pause share one place: the hover follows the one shown.
     if (m_hover == (playing ? kCtlPlay : kCtlPause)) {
         m_hover = playing ? kCtlPause : kCtlPlay;

@@ -167,6 +167,9 @@ private:
     void onSliderCommit(int value, int maximum);
     int controlUnder(int px, int py) const;
     HitState hitState() const;
+    // The whole second the time text shows (elapsed or remaining); -1
+    // while no media is open.
+    int shownSecond() const;
     const MediaItem* currentItem() const;
     void updateInformationText();
     void paintControls(const PlayerLayout& l);

@@ -212,6 +212,10 @@ std::string durationText(std::uint32_t seconds) {
     return text;
 }
 
+std::string clockText(std::int64_t seconds) {
+    return seconds <= 0 ? std::string("0:00") : durationText(static_cast<std::uint32_t>(seconds));
+}
+
 std::string makeAbsolutePath(std::string_view path, std::string_view baseFolder) {
     if (hasDriveLetter(path) || isUrl(path) || (!path.empty() && path[0] == '/')) {
         return std::string(path);

@@ -77,6 +77,8 @@ std::string displayTitle(const MediaItem& item);
 std::string displayAlbum(const MediaItem& item);
 // "0:05", "3:07", "1:02:03"; empty for 0 (unknown).
 std::string durationText(std::uint32_t seconds);
+// A clock reading: like a duration, but 0 (and less) shows as "0:00".
+std::string clockText(std::int64_t seconds);
 
 // Makes a path absolute. A path beginning with "/" is absolute. A path with a
 // drive letter ("C:\...") or a URL ("http://...") is returned unchanged: it

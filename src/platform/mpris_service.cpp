@@ -525,10 +525,7 @@ void MprisService::setPlaybackStatus(MprisStatus status) {
 }
 
 void MprisService::setMetadata(const MprisMetadata& metadata) {
-    const MprisMetadata& old = m_impl->metadata;
-    if (metadata.trackId == old.trackId && metadata.title == old.title && metadata.artist == old.artist &&
-        metadata.album == old.album && metadata.path == old.path && metadata.lengthUs == old.lengthUs &&
-        metadata.artPath == old.artPath) {
+    if (metadata == m_impl->metadata) {
         return;
     }
     m_impl->metadata = metadata;

@@ -33,6 +33,8 @@ struct MprisMetadata {
     std::string path;           // the file, published as a file:// URL (xesam:url)
     std::int64_t lengthUs = 0;  // mpris:length, microseconds; 0 = unknown
     std::string artPath;        // a local picture file (mpris:artUrl); empty = none
+
+    bool operator==(const MprisMetadata&) const = default;
 };
 
 // Requests from the bus. A missing callback makes the matching method do

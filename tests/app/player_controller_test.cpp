@@ -250,6 +250,10 @@ TEST_F(ControllerTest, FadesSendTheTableValues) {
     EXPECT_FALSE(controller.wasRunning);
 
     // Seeking while held jumps at once, without a fade.
+    std::vector<std::int64_t> seeked;
+    PlayerViews views;
+    views.seeked = [&seeked](std::int64_t offset) { seeked.push_back(offset); };
+    controller.setViews(std::move(views));
     graph.volumes.clear();
     controller.seekFraction(50, 300);  // a sixth of 60 s
     EXPECT_EQ(graph.seeks.back(), 100000000);
@@ -267,4 +271,6 @@ TEST_F(ControllerTest, FadesSendTheTableValues) {
         EXPECT_EQ(graph.volumes[static_cast<std::size_t>(i)], -250 - 45 * (7 - k) * (7 - k)) << k;
     }
     EXPECT_EQ(graph.seeks.back(), 300000000);
+    // Remote controls hear of both jumps, and only once each.
+    EXPECT_EQ(seeked, (std::vector<std::int64_t>{100000000, 300000000}));
 }
