@@ -122,12 +122,12 @@ void DesktopApp::createWindows() {
     installFloatingHelp(m_help.get());
 
     PlayerWindowHooks hooks;
-    hooks.showHelp = [this](int area, int item) { m_help->showHelp(area, item); };
-    hooks.refreshHelp = [this] { m_help->refreshHelp(); };
-    hooks.openVolumePopUp = [this] { m_volume->openVolumePopUp(); };
+    hooks.showHelp = ::showHelp;
+    hooks.refreshHelp = ::refreshHelp;
+    hooks.openVolumePopUp = ::openVolumePopUp;
     hooks.volumePopUpOpen = [this] { return m_volume->Exists(); };
     hooks.chooseMediaFiles = [this](const std::string& title) {
-        m_help->hideHelp();
+        hideHelp();
         return ::chooseMediaFiles(m_player->surface, title);
     };
     hooks.openUrl = [](const std::string& url) { openUrl(url); };
@@ -302,8 +302,8 @@ void DesktopApp::runTickWork() {
     }
     m_core.controller().tick();
     m_player->extensionTick();
-    m_volume->volumePopUpTick();
-    m_help->helpTick();
+    volumePopUpTick();
+    helpTick();
     m_core.tickLookup();
     if (m_player->Exists() && m_player->IsVisible()) {
         m_player->tick();

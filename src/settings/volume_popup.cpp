@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/player_controller.h"
+#include "app/player_controls.h"
 #include "toolkit/artwork_layout.h"
 #include "toolkit/builtin_images.h"
 #include "toolkit/theme.h"
@@ -12,20 +13,6 @@
 namespace {
 
 VolumePopUp* g_popUp = nullptr;
-
-// A piece of the control sheet, or an empty image once the sheet is gone.
-CImage32 cutGearPiece(const ImageRect& piece) {
-    CImage32 out;
-    if (gearImage.empty()) {
-        return out;
-    }
-    const ImageRect saved{gearImage.clipLeft, gearImage.clipTop, gearImage.clipWidth(), gearImage.clipHeight()};
-    gearImage.SetClip(piece);
-    gearImage.CopyClipTo(out);
-    gearImage.SetClip(saved);
-    out.hasAlpha = true;
-    return out;
-}
 
 bool contains(const ui::Rect& r, int px, int py) {
     return px >= r.x && px < r.x + r.w && py >= r.y && py < r.y + r.h;
@@ -104,9 +91,9 @@ VolumePopUp::~VolumePopUp() {
 void VolumePopUp::cutPieces() {
     // The sheet is freed after start-up; pieces cut once are kept.
     if (m_speaker.empty()) {
-        m_speaker = cutGearPiece(artwork_layout::kVolume);
-        m_speakerMuted = cutGearPiece(artwork_layout::kVolumeMuted);
-        m_digits = cutGearPiece(artwork_layout::kTimeDigits);
+        m_speaker = cutPiece(gearImage, artwork_layout::kVolume);
+        m_speakerMuted = cutPiece(gearImage, artwork_layout::kVolumeMuted);
+        m_digits = cutPiece(gearImage, artwork_layout::kTimeDigits);
     }
 }
 
