@@ -23,7 +23,8 @@ constexpr std::uint8_t kBodyAlpha = 224;
 // opener, which would start whatever program claims it.
 bool isWebAddress(const std::string& url) {
     const auto startsWith = [&url](std::string_view prefix) {
-        return url.size() > prefix.size() && equalsIgnoringAsciiCase(std::string_view(url).substr(0, prefix.size()), prefix);
+        return url.size() > prefix.size() &&
+               equalsIgnoringAsciiCase(std::string_view(url).substr(0, prefix.size()), prefix);
     };
     return startsWith("http://") || startsWith("https://");
 }
