@@ -133,7 +133,15 @@ void DesktopApp::createWindows() {
     hooks.openUrl = [](const std::string& url) { openUrl(url); };
     hooks.minimizeOwner = [this] { m_owner.Minimize(); };
     hooks.closed = [this] { m_loop.quit(0); };
-    hooks.listsChanged = [this] { saveCurrentList(); };
+    // Added files are kept at once, so a crash cannot lose them; a play
+    // press changes no content and writes nothing (a long list takes a
+    // noticeable moment to write). The marker and the lengths learned while
+    // playing are kept at shutdown.
+    hooks.listsChanged = [this] {
+        if (m_core.playlist().modified) {
+            saveCurrentList();
+        }
+    };
     hooks.moved = [this](int x, int y, int w, int h) { m_owner.Follow(x, y, w, h); };
     m_player->setHooks(std::move(hooks));
 
@@ -177,6 +185,9 @@ void DesktopApp::restoreCurrentList() {
         list.setPlaying(position);
         m_core.nowPlaying().makeCurrent(list.itemAt(position));
     }
+    // As loaded, the list matches its file.
+    list.modified = false;
+    list.marker_changed = false;
     m_player->invalidate();
 }
 
@@ -192,8 +203,10 @@ void DesktopApp::addCommandLine(const std::vector<std::string>& files) {
 }
 
 void DesktopApp::saveCurrentList() {
-    if (!m_listPath.empty()) {
-        savePlaylistFile(m_core.playlist(), m_listPath);
+    Playlist& list = m_core.playlist();
+    if (!m_listPath.empty() && savePlaylistFile(list, m_listPath)) {
+        list.modified = false;
+        list.marker_changed = false;
     }
 }
 
