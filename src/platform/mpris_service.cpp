@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -295,29 +296,18 @@ QDBusMessage MprisService::Impl::callRoot(const QDBusMessage& message) {
 QDBusMessage MprisService::Impl::callPlayer(const QDBusMessage& message) {
     const QString member = message.member();
     const QList<QVariant> args = message.arguments();
-    const auto run = [&](const std::function<void()>& callback) {
-        if (callback) {
-            callback();
-        }
-        return message.createReply();
+    // The transport calls take nothing and answer nothing.
+    const std::pair<const char*, const std::function<void()>*> transport[] = {
+        {"PlayPause", &callbacks.playPause}, {"Play", &callbacks.play}, {"Pause", &callbacks.pause},
+        {"Stop", &callbacks.stop},           {"Next", &callbacks.next}, {"Previous", &callbacks.previous},
     };
-    if (member == QLatin1String("PlayPause")) {
-        return run(callbacks.playPause);
-    }
-    if (member == QLatin1String("Play")) {
-        return run(callbacks.play);
-    }
-    if (member == QLatin1String("Pause")) {
-        return run(callbacks.pause);
-    }
-    if (member == QLatin1String("Stop")) {
-        return run(callbacks.stop);
-    }
-    if (member == QLatin1String("Next")) {
-        return run(callbacks.next);
-    }
-    if (member == QLatin1String("Previous")) {
-        return run(callbacks.previous);
+    for (const auto& [name, callback] : transport) {
+        if (member == QLatin1String(name)) {
+            if (*callback) {
+                (*callback)();
+            }
+            return message.createReply();
+        }
     }
     if (member == QLatin1String("Seek")) {
         if (message.signature() != QLatin1String("x")) {
