@@ -34,8 +34,9 @@ start_x() {
 }
 
 # start_pulse: a PulseAudio server of our own (in $XDG_RUNTIME_DIR) playing
-# into a null sink "lumnull", kept awake by a low-latency stream. Returns 1
-# when PulseAudio is not installed.
+# into a null sink "lumnull", kept awake by a low-latency stream unless
+# PULSE_KEEP_AWAKE=0 (that stream sets the sink's latency for every client).
+# Returns 1 when PulseAudio is not installed.
 start_pulse() {
     command -v pulseaudio > /dev/null || return 1
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --use-pid-file=no \
@@ -46,8 +47,10 @@ start_pulse() {
     for _ in $(seq 200); do pactl info > /dev/null 2>&1 && break; sleep 0.05; done
     pactl info > /dev/null 2>&1 || return 1
     pactl set-default-sink lumnull
-    pacat --raw --latency-msec=20 < /dev/zero > /dev/null 2>&1 &
-    session_pids+=($!)
+    if [ "${PULSE_KEEP_AWAKE:-1}" != 0 ]; then
+        pacat --raw --latency-msec=20 < /dev/zero > /dev/null 2>&1 &
+        session_pids+=($!)
+    fi
 }
 
 # record_monitor FILE: records the null sink's output as raw 16-bit stereo.
