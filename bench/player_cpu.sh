@@ -8,7 +8,9 @@
 # both programs. Sound goes to PulseAudio when a server runs, else to a
 # real-time null output (fakesink sync=true / mpv --ao=null).
 # Starts its own Xvfb, D-Bus session and PulseAudio server (null sink) when
-# there are none.
+# there are none. That server is held at 20-ms latency by a keeper stream,
+# as a desktop is while a call or a game plays; PULSE_KEEP_AWAKE=0 measures
+# without it.
 #
 # Usage: bench/player_cpu.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
