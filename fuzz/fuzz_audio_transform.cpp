@@ -11,7 +11,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "playback/audio_scope_filter.h"
 #include "playback/audio_transform_filter.h"
 #include "playback/equalizer_design.h"

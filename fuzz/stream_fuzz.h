@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 #include "playback/streams/decoded_wave_stream.h"
 
 inline std::uint32_t fuzzRequest(DecodedWaveStream& stream, std::int64_t pos, std::uint32_t length) {

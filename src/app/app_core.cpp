@@ -1,8 +1,8 @@
 #include "app/app_core.h"
 
 #include "app/configuration.h"
-#include "app/data_folders.h"
-#include "library/item_tags.h"
+#include "core/data_folders.h"
+#include "musicinfo/item_tags.h"
 #include "musicinfo/database_bindings.h"
 #include "musicinfo/lookup_queue.h"
 #include "musicinfo/music_info_database.h"

@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "app/now_playing.h"
-#include "app/player_controller.h"
-#include "app/settings.h"
+#include "player/now_playing.h"
+#include "player/player_controller.h"
+#include "core/settings.h"
 #include "library/playlist.h"
 #include "lyrics/lyric_model.h"
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "playback/pipeline_playback_graph.h"
-#include "toolkit/lyric_text_measurer.h"
+#include "ui/lyrics/font_lyric_measurer.h"
 
 // The single instances the whole program shares that need no window, in the
 // order they start: the data folders, the two databases, the built-in images,

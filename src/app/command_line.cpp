@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 bool takePlayerArgument(const std::vector<std::string>& args, std::size_t& i, PlayerArguments& into,
                         std::string& error) {

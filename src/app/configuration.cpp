@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "app/data_folders.h"
+#include "core/data_folders.h"
 #include "platform/xml_document.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/settings.h"
+#include "core/settings.h"
 
 // "LUMISTO.CFG" in the data folder: every setting that outlives a run, read
 // once at start-up and written once at shutdown. User-interface thread only.

@@ -7,7 +7,8 @@
 #include "app/app_core.h"
 #include "app/command_line.h"
 #include "app/headless_player.h"
-#include "app/player_window.h"
+#include "ui/player/player_window.h"
+#include "library/file_filters.h"
 #include "library/list_index.h"
 #include "library/own_playlist_file.h"
 #include "musicinfo/candidate_choice.h"
@@ -18,9 +19,9 @@
 #include "platform/main_loop.h"
 #include "platform/mpris_service.h"
 #include "platform/single_instance.h"
-#include "settings/floating_help.h"
-#include "settings/theme_colours.h"
-#include "settings/volume_popup.h"
+#include "ui/popups/floating_help.h"
+#include "toolkit/theme_colours.h"
+#include "ui/popups/volume_popup.h"
 #include "toolkit/theme.h"
 #include "toolkit/windows/owner_window.h"
 
@@ -128,7 +129,7 @@ void DesktopApp::createWindows() {
     hooks.volumePopUpOpen = [this] { return m_volume->Exists(); };
     hooks.chooseMediaFiles = [this](const std::string& title) {
         hideHelp();
-        return ::chooseMediaFiles(m_player->surface, title);
+        return chooseFiles(m_player->surface, title, mediaFileFilters());
     };
     hooks.openUrl = [](const std::string& url) { openUrl(url); };
     hooks.minimizeOwner = [this] { m_owner.Minimize(); };

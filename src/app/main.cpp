@@ -5,8 +5,8 @@
 
 #include "app/desktop_app.h"
 #include "app/headless_player.h"
-#include "app/probe.h"
-#include "app/render.h"
+#include "cli/probe.h"
+#include "cli/render.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "io/memory_files.h"
 #include "io/unicode.h"
-#include "platform/ansi_codec.h"
+#include "io/ansi_text.h"
 
 namespace {
 
@@ -87,7 +87,7 @@ bool FileReader::openAnsi(std::string_view ansiName) {
         close();
         return false;
     }
-    return open(ansiToUtf8(ansiName));
+    return open(decodeAnsiText(ansiName));
 }
 
 void FileReader::close() {
@@ -300,7 +300,7 @@ bool FileReader::readLine(std::string& line, TextEncoding encoding) {
     if (!endedByFeed && bytes.empty()) {
         return false;
     }
-    std::string converted = encoding == TextEncoding::Utf8 ? utf16ToUtf8(utf8ToUtf16(bytes)) : ansiToUtf8(bytes);
+    std::string converted = encoding == TextEncoding::Utf8 ? utf16ToUtf8(utf8ToUtf16(bytes)) : decodeAnsiText(bytes);
     if (utf16Length(converted) > kMaxLineUnits) {
         m_textEnded = true;
         return false;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "io/unicode.h"
-#include "platform/ansi_codec.h"
+#include "io/ansi_text.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool ansiNameToUtf8(std::string_view ansiName, std::string& utf8) {
     if (ansiName.empty() || ansiName.size() > kMaxAnsiName) {
         return false;
     }
-    utf8 = ansiToUtf8(ansiName);
+    utf8 = decodeAnsiText(ansiName);
     return utf16Length(utf8) <= kMaxAnsiName;
 }
 

@@ -1,16 +1,11 @@
 #pragma once
 
 #include <span>
-#include <string_view>
+
+#include "platform/file_dialog_filter.h"
 
 // The filter lists of the file dialogs that add media files and playlist
-// files: a label shown to the user and the patterns the dialog applies,
-// exactly as they are written (the dialog splits the patterns at ";" and
-// trims the spaces).
-struct FileDialogFilter {
-    std::string_view label;
-    std::string_view patterns;
-};
+// files.
 
 std::span<const FileDialogFilter> mediaFileFilters();
 std::span<const FileDialogFilter> playlistFileFilters();

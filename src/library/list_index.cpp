@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/data_folders.h"
+#include "core/data_folders.h"
 #include "io/atomic_file.h"
 #include "platform/xml_document.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 
 // One entry of the tree of stored lists: a category when `file` is empty,
 // else a playlist whose own-format file (eight hexadecimal digits and

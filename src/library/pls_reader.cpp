@@ -1,7 +1,7 @@
 // PLS: "FileN=", "TitleN=" and "LengthN=" lines; a Length line closes an entry.
 #include <cstdint>
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 #include "library/cue_sheet.h"
 #include "library/folder_entries.h"
 #include "library/playlist_readers.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 #include "io/file_reader.h"
 #include "io/unicode.h"
 #include "library/playlist_readers.h"

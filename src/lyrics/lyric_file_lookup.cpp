@@ -5,7 +5,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "io/file_reader.h"
 #include "library/folder_entries.h"
 #include "platform/xml_document.h"

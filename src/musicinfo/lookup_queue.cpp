@@ -6,8 +6,8 @@
 #include <mutex>
 #include <thread>
 
-#include "app/data_folders.h"
-#include "app/settings.h"
+#include "core/data_folders.h"
+#include "core/settings.h"
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/lookup_response.h"
 #include "musicinfo/lookup_url.h"

@@ -1,6 +1,6 @@
 #include "musicinfo/music_info_database.h"
 
-#include "app/data_folders.h"
+#include "core/data_folders.h"
 #include "musicinfo/sqlite_connection.h"
 #include "musicinfo/user_database.h"
 

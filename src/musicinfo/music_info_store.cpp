@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "app/data_folders.h"
+#include "core/data_folders.h"
 #include "musicinfo/music_info_database.h"
 #include "musicinfo/sqlite_connection.h"
 #include "musicinfo/track_signals.h"

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "app/data_folders.h"
+#include "core/data_folders.h"
 #include "musicinfo/sqlite_connection.h"
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <iconv.h>
 
+#include "io/ansi_text.h"
 #include "io/unicode.h"
 
 namespace {
@@ -22,6 +23,10 @@ CodePageState& codePageState() {
     static CodePageState s;
     return s;
 }
+
+// The file reader sees the code page only through its decoder hook; a
+// program that links this codec gets it installed before main.
+[[maybe_unused]] const bool g_decoderInstalled = (installAnsiDecoder(&ansiToUtf8), true);
 
 bool isAuto(std::string_view name) {
     if (name.size() != kAuto.size()) {
@@ -88,6 +93,7 @@ void setAnsiCodePage(std::string_view name) {
     CodePageState& s = codePageState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.name = name.empty() ? std::string(kAuto) : std::string(name);
+    installAnsiDecoder(&ansiToUtf8);
 }
 
 std::string ansiCodePage() {

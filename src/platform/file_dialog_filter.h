@@ -4,6 +4,14 @@
 #include <string_view>
 #include <vector>
 
+// One entry of a file dialog's filter list: a label shown to the user and
+// the patterns the dialog applies, exactly as they are written (the dialog
+// splits the patterns at ";" and trims the spaces).
+struct FileDialogFilter {
+    std::string_view label;
+    std::string_view patterns;
+};
+
 // The name-filter strings of the file dialogs. A filter of the player's
 // tables is a label and patterns separated by ";" with stray spaces
 // ("*.flac; *.fla;"). The dialog wants "label (p1 p2 ...)": the patterns

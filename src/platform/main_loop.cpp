@@ -12,7 +12,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include "app/tick.h"
+#include "core/tick.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 
 // The user-interface thread's event loop with its 40-ms tick: a precise
 // timer fires every 40 ms and the tick rule decides when the work runs (a

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "playback/audio_media_type.h"
 
 // 512 signed 16-bit mono samples; all zeros when nothing plays.

@@ -156,5 +156,8 @@ enum class PieceLook { Normal, Hover, Pressed };
 inline constexpr int kHoverStrength = 96;
 inline constexpr int kPressedTint = 200;
 
+// A copy of the sheet rectangle with alpha; empty when the sheet is.
+CImage32 cutPiece(const CImage32& sheet, const ImageRect& rect);
+
 // Draws `sprite` (a piece cut from a sheet) at (x, y) in one of its looks.
 void drawPiece(CImage32& target, const CImage32& sprite, int x, int y, PieceLook look);

@@ -31,3 +31,14 @@ void drawPiece(CImage32& target, const CImage32& sprite, int x, int y, PieceLook
     }
     }
 }
+
+CImage32 cutPiece(const CImage32& sheet, const ImageRect& rect) {
+    CImage32 piece;
+    if (sheet.empty() || !piece.CreateImage(rect.width, rect.height, true)) {
+        return piece;
+    }
+    piece.Fill(0);
+    piece.Blit(sheet, -rect.left, -rect.top, true);
+    piece.hasAlpha = true;
+    return piece;
+}

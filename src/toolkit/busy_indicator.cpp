@@ -1,6 +1,6 @@
 #include "toolkit/busy_indicator.h"
 
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "toolkit/window_base.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 #include "toolkit/image_kernels.h"
 
 BlendTables::BlendTables() {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/data_folders.h"
+#include "core/data_folders.h"
 #include "library/list_index.h"
 #include "support/test_support.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 #include "io/memory_files.h"
 #include "library_fixtures.h"
 #include "platform/ansi_codec.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/probe.h"
+#include "cli/probe.h"
 #include "library_fixtures.h"
 #include "support/test_support.h"
 

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/probe.h"
+#include "cli/probe.h"
 #include "platform/ansi_codec.h"
 #include "support/test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "musicinfo/lookup_queue.h"
 #include "musicinfo_fixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "core/settings.h"
 #include "lookup_service.h"
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/lookup_url.h"

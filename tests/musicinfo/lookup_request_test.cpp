@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/probe.h"
-#include "app/settings.h"
+#include "cli/probe.h"
+#include "core/settings.h"
 #include "lookup_service.h"
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/lookup_response.h"

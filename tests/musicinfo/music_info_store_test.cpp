@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_folders.h"
+#include "core/data_folders.h"
 #include "lookup_service.h"
 #include "musicinfo/music_info_database.h"
 #include "musicinfo/track_signals.h"

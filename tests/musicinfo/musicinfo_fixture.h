@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/data_folders.h"
+#include "core/data_folders.h"
 #include "musicinfo/music_info_database.h"
 #include "musicinfo/sqlite_connection.h"
 #include "musicinfo/user_database.h"

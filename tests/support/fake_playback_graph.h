@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "playback/playback_graph.h"
 
 // A clock the test moves by hand.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 #include "support/test_support.h"
 #include "toolkit/image.h"
 

@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QTimer>
 
-#include "library/file_filters.h"
 #include "platform/file_dialog_filter.h"
 #include "platform/gui/qt_native_window.h"
 
@@ -98,6 +97,8 @@ QStringList runDialog(QFileDialog& dialog) {
     return chosen;
 }
 
+}  // namespace
+
 std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string& title,
                                      std::span<const FileDialogFilter> filters) {
     QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
@@ -111,16 +112,6 @@ std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string&
         dialog.selectNameFilter(list.front());
     }
     return toUtf8(runDialog(dialog));
-}
-
-}  // namespace
-
-std::vector<std::string> chooseMediaFiles(ui::NativeWindow* owner, const std::string& title) {
-    return chooseFiles(owner, title, mediaFileFilters());
-}
-
-std::vector<std::string> choosePlaylistFiles(ui::NativeWindow* owner, const std::string& title) {
-    return chooseFiles(owner, title, playlistFileFilters());
 }
 
 std::string chooseFolder(ui::NativeWindow* owner, const std::string& title) {

@@ -9,7 +9,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <FLAC/stream_decoder.h>
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "app/diag_log.h"
+#include "core/diag_log.h"
 #include "playback/streams/ape_wave_stream.h"
 #include "playback/streams/flac_wave_stream.h"
 #include "playback/streams/tta_wave_stream.h"

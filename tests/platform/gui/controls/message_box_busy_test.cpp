@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/clock.h"
+#include "core/clock.h"
 #include "toolkit/busy_indicator.h"
 #include "toolkit/button.h"
 #include "toolkit/frame_window.h"

@@ -52,7 +52,7 @@ TEST(FileDialog, ShowsTheMediaFiltersAndCancelsToNothing) {
         seen.push_back(view);
         return std::vector<std::string>{};
     });
-    EXPECT_TRUE(chooseMediaFiles(nullptr, "打开媒体文件").empty());
+    EXPECT_TRUE(chooseFiles(nullptr, "打开媒体文件", mediaFileFilters()).empty());
     ASSERT_EQ(seen.size(), 1u) << "the dialog was shown once";
     const FileDialogView& view = seen.front();
     EXPECT_EQ(view.title, "打开媒体文件");
@@ -71,11 +71,11 @@ TEST(FileDialog, ShowsTheMediaFiltersAndCancelsToNothing) {
     const std::unique_ptr<ui::NativeWindow> owner = ui::windowSystem()->createTopLevel(options, events);
     ASSERT_NE(owner, nullptr);
     owner->show(false);
-    chooseMediaFiles(owner.get(), "打开媒体文件");
+    chooseFiles(owner.get(), "打开媒体文件", mediaFileFilters());
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_TRUE(seen.back().owned) << "the dialog belongs to the window that opened it";
 
-    choosePlaylistFiles(nullptr, "打开播放列表");
+    chooseFiles(nullptr, "打开播放列表", playlistFileFilters());
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen.back().filters.size(), playlistFileFilters().size());
     EXPECT_EQ(seen.back().selectedFilter, std::string(playlistFileFilters().front().label));
@@ -94,12 +94,12 @@ TEST(FileDialog, ReturnsTheChosenFilesAndOpensNextTimeWhereTheUserWent) {
         seen.push_back(view);
         return answer;
     });
-    std::vector<std::string> chosen = chooseMediaFiles(nullptr, "添加媒体文件");
+    std::vector<std::string> chosen = chooseFiles(nullptr, "添加媒体文件", mediaFileFilters());
     std::sort(chosen.begin(), chosen.end());
     EXPECT_EQ(chosen, answer);
 
     answer = {"a.mp3"};  // a name in the folder the dialog opened in
-    EXPECT_EQ(chooseMediaFiles(nullptr, "添加媒体文件"), std::vector<std::string>{music + "/a.mp3"});
+    EXPECT_EQ(chooseFiles(nullptr, "添加媒体文件", mediaFileFilters()), std::vector<std::string>{music + "/a.mp3"});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen.back().folder, music);
 

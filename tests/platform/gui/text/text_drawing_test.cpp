@@ -9,7 +9,7 @@
 #include "platform/gui/text_rasterizer.h"
 #include "lyrics/lyric_model.h"
 #include "support/test_support.h"
-#include "toolkit/lyric_text_measurer.h"
+#include "ui/lyrics/font_lyric_measurer.h"
 
 namespace {
 

@@ -1,0 +1,30 @@
+#include "cli/probe.h"
+#include "platform/xml_document.h"
+
+// {"nodes": [{"name", "attributes": [[name, value], ...]}]}: what selecting
+// PATH finds, attributes in document order.
+ProbeResult probeXml(const ProbeRequest& request) {
+    ProbeResult result;
+    if (request.extra.size() != 1) {
+        result.error = "usage: lumisto probe xml FILE PATH";
+        return result;
+    }
+    if (!probeFileReadable(request, result)) {
+        return result;
+    }
+    XmlDocument document;
+    if (!document.load(request.file)) {
+        result.error = "\"" + request.file + "\" is not a well-formed XML document";
+        return result;
+    }
+    nlohmann::json nodes = nlohmann::json::array();
+    for (const XmlElement& element : document.selectNodes(request.extra[0])) {
+        nlohmann::json attributes = nlohmann::json::array();
+        for (const auto& [name, value] : element.attributes()) {
+            attributes.push_back({name, value});
+        }
+        nodes.push_back({{"name", element.name()}, {"attributes", attributes}});
+    }
+    result.json = {{"nodes", nodes}};
+    return result;
+}
