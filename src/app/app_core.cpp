@@ -1,6 +1,7 @@
 #include "app/app_core.h"
 
 #include "app/configuration.h"
+#include "core/i18n.h"
 #include "core/data_folders.h"
 #include "musicinfo/item_tags.h"
 #include "musicinfo/database_bindings.h"
@@ -66,6 +67,7 @@ std::string AppCore::startUp(const std::vector<std::string>& overrides) {
         m_overridden.push_back(assignment.substr(0, assignment.find('=')));
     }
     setAnsiCodePage(s.ansiCodePage);
+    setLanguage(s.language);
     m_graph.setAudioSink(audioSinkKind(s.audioSink));
     m_graph.setEqualizerEnabled(s.equalizerPower);
     m_controller.random = s.random;

@@ -36,6 +36,7 @@ struct Settings {
     std::string homePage = "https://lumisto.org/";
     std::string audioSink = "auto";  // auto, pulse, alsa, fake
     std::string ttplayerFolder;      // folder that holds TTPlayer.xml; empty: unknown
+    std::string language = "auto";   // "auto" (the environment), or "zh_CN", "en", ...
 
     // "theme": indexes into the colour table of the settings window
     int windowColor = 0;
