@@ -50,6 +50,17 @@ bool isPlainLocale(std::string_view name) {
     return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
 }
 
+// The locale the messages category takes from the environment: the first
+// of LC_ALL, LC_MESSAGES, LANG that is set.
+std::string messagesLocale(const std::string (&environment)[4]) {
+    for (int i = 1; i < 4; ++i) {
+        if (!environment[i].empty()) {
+            return environment[i];
+        }
+    }
+    return {};
+}
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -124,10 +135,7 @@ std::string resolveLanguage(std::string_view setting, const std::string (&enviro
     }
     // gettext's order: LANGUAGE (a list, ignored under the plain C locale),
     // then the first of LC_ALL, LC_MESSAGES, LANG that is set.
-    std::string locale;
-    for (int i = 1; i < 4 && locale.empty(); ++i) {
-        locale = environment[i];
-    }
+    const std::string locale = messagesLocale(environment);
     if (isPlainLocale(locale)) {
         return "en";
     }
@@ -162,17 +170,25 @@ void setLanguage(std::string_view setting) {
         g_translate.store(false, std::memory_order_release);
         return;
     }
-    // gettext picks the catalogue from LANGUAGE, which it honours only while
-    // the messages locale is not the plain C one; C.UTF-8 is always present
-    // and keeps the texts in UTF-8.
+    // gettext takes the catalogue from LANGUAGE, which it honours only while
+    // the messages locale is not the plain C one. C.UTF-8 is always present
+    // and keeps the texts in UTF-8; it stands in when the environment's
+    // locale is the C one or is not installed.
     ::setenv("LANGUAGE", chosen.c_str(), 1);
-    const char* current = std::setlocale(LC_MESSAGES, nullptr);
-    if (current == nullptr || isPlainLocale(current) || std::string_view(current).starts_with("C.")) {
-        if (isPlainLocale(env("LC_ALL")) && !env("LC_ALL").empty()) {
+    if (isPlainLocale(messagesLocale(environment))) {
+        // A later setlocale(LC_ALL, "") (a Qt application object makes one)
+        // must not bring the C locale back.
+        if (!environment[1].empty()) {
             ::setenv("LC_ALL", "C.UTF-8", 1);
         }
         ::setenv("LC_MESSAGES", "C.UTF-8", 1);
-        std::setlocale(LC_MESSAGES, "C.UTF-8");
+    }
+    const char* current = std::setlocale(LC_MESSAGES, nullptr);
+    if (current == nullptr || isPlainLocale(current)) {
+        current = std::setlocale(LC_MESSAGES, "");
+        if (current == nullptr || isPlainLocale(current)) {
+            std::setlocale(LC_MESSAGES, "C.UTF-8");
+        }
     }
     const std::string folder = localeFolder();
     bindtextdomain(kDomain, folder.c_str());
