@@ -401,6 +401,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     }
     DesktopApp app(loop);
     const std::string failure = app.runStartUp(options);
+    application.useLanguage(currentLanguage());
     if (!failure.empty()) {
         app.runShutdown();
         std::fprintf(stderr, "lumisto: %s\n", failure.c_str());
