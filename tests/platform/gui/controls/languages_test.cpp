@@ -4,10 +4,12 @@
 // ellipsis.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core/i18n.h"
+#include "platform/gui/test_hooks.h"
 #include "support/test_support.h"
 #include "toolkit/button.h"
 #include "toolkit/frame_window.h"
@@ -31,9 +33,13 @@ TEST(Languages, MessageBoxButtonsSpeakTheChosenLanguage) {
     for (const Language& language : kLanguages) {
         ScopedLanguage scoped(language.setting);
         std::vector<std::string> captions;
-        ui::windowSystem()->wake([&captions] {
+        ui::windowSystem()->wake([&captions, &language] {
             CWindowBase* box = OpenMessageBox();
             ASSERT_NE(box, nullptr);
+            if (const char* folder = std::getenv("LUMISTO_SHOT_DIR"); folder != nullptr && box->surface != nullptr) {
+                ui::testhooks::saveShown(*box->surface,
+                                         std::string(folder) + "/message_box_" + language.setting + ".png");
+            }
             for (CWindowBase* child : box->Children()) {
                 const auto* button = dynamic_cast<CButton*>(child);
                 ASSERT_NE(button, nullptr);
