@@ -43,6 +43,23 @@ void drawCurrentDecoration(CImage32& surface, const CFont& font, const LyricMode
 
 }  // namespace
 
+PanelLines panelLines(const LyricModel& model) {
+    const LyricDisplayState& state = model.display();
+    const LyricRect& r = state.panelRect;
+    const int height = state.lineHeight;
+    if (height <= 0) {
+        return {};
+    }
+    const int count = static_cast<int>(model.entries().size());
+    const int c = state.currentEntry;
+    const int centre = (r.height >> 1) - 4 + state.animationOffset;
+    PanelLines shown;
+    shown.first = std::max(0, c - centre / height);
+    shown.last = std::min(count - 1, (r.height - centre - 1) / height + c);
+    shown.top = centre - (c - shown.first) * height + r.y;
+    return shown;
+}
+
 void drawPanel(const LyricModel& model, bool dragging) {
     const LyricDisplayState& state = model.display();
     CImage32* surface = state.panelSurface;
@@ -53,14 +70,11 @@ void drawPanel(const LyricModel& model, bool dragging) {
     }
     const LyricRect& r = state.panelRect;
     const int height = state.lineHeight;
-    const int count = static_cast<int>(model.entries().size());
     const int c = state.currentEntry;
-    const int centre = (r.height >> 1) - 4 + state.animationOffset;
-    const int first = std::max(0, c - centre / height);
-    const int last = std::min(count - 1, (r.height - centre - 1) / height + c);
+    const PanelLines shown = panelLines(model);
     const int sung = sungWidth(model);
-    int y = centre - (c - first) * height + r.y;
-    for (int i = first; i <= last; ++i, y += height) {
+    int y = shown.top;
+    for (int i = shown.first; i <= shown.last; ++i, y += height) {
         const LyricEntry& entry = model.entries()[static_cast<std::size_t>(i)];
         const std::string& text = model.lines()[static_cast<std::size_t>(entry.line)];
         // The layout rectangle is the line's clip with its last column and

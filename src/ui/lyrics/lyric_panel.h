@@ -16,6 +16,17 @@
 inline constexpr std::uint32_t kPanelCurrentColour = 0xFFC0C0C0;
 inline constexpr std::uint32_t kPanelOtherColour = 0xFF606060;
 
+// The lines the panel shows: first .. last (none when first > last), the
+// first one's text at y = top. The current line rests at (height >> 1) - 4
+// below the panel's top, lower by the animation; before the first line,
+// line 0 stands one line below that.
+struct PanelLines {
+    int first = 0;
+    int last = -1;
+    int top = 0;
+};
+PanelLines panelLines(const LyricModel& model);
+
 // Draws over what the surface holds (the bar and the fades blend). Nothing
 // without a surface, entries or a main font.
 void drawPanel(const LyricModel& model, bool dragging);
