@@ -89,6 +89,10 @@ echo "lintian: no errors, no warnings"
 [ "$fresh" = 1 ] || { echo "check-package: passed in $(( $(date +%s) - start )) s"; exit 0; }
 
 # ---- a fresh Debian root ---------------------------------------------------
+# Building the root, mounting into it and chroot need root's rights.
+if [ "$(id -u)" != 0 ]; then
+    exec sudo -E "$0" "$@"
+fi
 root=$(mktemp -d /tmp/lumisto-root.XXXXXX)
 work=$(mktemp -d)
 . tests/e2e/x_session.sh
