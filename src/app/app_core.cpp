@@ -3,6 +3,7 @@
 #include "app/configuration.h"
 #include "core/i18n.h"
 #include "core/data_folders.h"
+#include "lyrics/lyric_display.h"
 #include "musicinfo/item_tags.h"
 #include "musicinfo/database_bindings.h"
 #include "musicinfo/lookup_queue.h"
@@ -15,6 +16,8 @@ AppCore::AppCore(const MillisecondClock& clock) : m_controller(m_graph, clock) {
     m_controller.setPlaylist(&m_playlist);
     m_lyrics.setStore(&databaseLyricStore());
     m_lyrics.setMeasurer(&m_lyricMeasurer);
+    // Lyrics found in a file start the panel at their beginning.
+    m_lyrics.setPanelUpdate([this](std::int32_t position) { updatePanel(m_lyrics, position); });
     m_views.playingMoved = [this](int position) { m_nowPlaying.makeCurrent(m_playlist.itemAt(position)); };
     m_views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };
     m_controller.setViews(m_views);

@@ -23,6 +23,7 @@ void LyricModel::reset() {
     m_offsetDirty = false;
     m_entries.clear();
     m_lines.clear();
+    m_words.clear();
 }
 
 void LyricModel::loadForItem(const LyricTrack& item) {
@@ -69,9 +70,23 @@ bool LyricModel::parse(std::string_view source) {
     m_offset = document.offset;
     m_lines = std::move(document.lines);
     m_entries = std::move(document.entries);
+    m_words = std::move(document.words);
+    const auto measure = [this](std::string_view text) {
+        return m_measurer != nullptr ? m_measurer->measureText(text) : 0;
+    };
     for (LyricEntry& entry : m_entries) {
-        const std::int32_t text = m_measurer != nullptr ? m_measurer->measureText(m_lines[entry.line]) : 0;
-        entry.width = text + 16;
+        entry.width = measure(m_lines[entry.line]) + 16;
+    }
+    // Piece by piece, so a long line with many words is measured once over.
+    for (std::size_t line = 0; line < m_words.size(); ++line) {
+        std::int32_t x = 0;
+        std::size_t from = 0;
+        for (LyricWord& word : m_words[line]) {
+            const auto begin = static_cast<std::size_t>(word.begin);
+            x += measure(std::string_view(m_lines[line]).substr(from, begin - from));
+            word.x = x;
+            from = begin;
+        }
     }
     if (!m_trackPath.empty() && m_store != nullptr) {
         if (const std::optional<std::int32_t> stored = m_store->loadLyricOffset(m_trackPath, m_trackStart)) {
