@@ -124,6 +124,10 @@ TEST(Language, TheCatalogueSpeaksOnAnyEnvironment) {
         setLanguage("zh_CN");
         const std::string where = environment[0] + "/" + environment[1] + "/" + environment[3];
         EXPECT_EQ(currentLanguage(), "zh_CN") << where;
+        // A desktop's own locale is left to the programs it starts.
+        if (environment[3].find('_') != std::string::npos) {
+            EXPECT_EQ(std::getenv("LC_MESSAGES"), nullptr) << where;
+        }
         EXPECT_STREQ(tr("Stop"), "停止") << where;
         std::setlocale(LC_ALL, "");
         EXPECT_STREQ(tr("Repeat the list"), "全部循环") << where << " after setlocale(LC_ALL, \"\")";
