@@ -31,6 +31,7 @@ void readId3v1Tag(FileReader& reader, TagInfo& tags) {
     if (reader.read(tag, kTagSize) != kTagSize || std::memcmp(tag, "TAG", 3) != 0) {
         return;
     }
+    tags.source = "id3v1";
     tags.title = field(tag + 3);
     tags.artist = field(tag + 33);
     tags.album = field(tag + 63);

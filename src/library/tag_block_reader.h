@@ -15,8 +15,13 @@ class TagBlockReader {
 public:
     explicit TagBlockReader(FileReader& reader);
 
-    // The file's length (asked of the file only when needed).
-    std::int64_t size() const { return m_reader.size(); }
+    // The file's length (asked of the file once, when first needed).
+    std::int64_t size() const {
+        if (m_size < 0) {
+            m_size = m_reader.size();
+        }
+        return m_size;
+    }
     std::int64_t tell() const { return m_position; }
     // Absolute or relative to the current position; false for a negative target.
     bool seekTo(std::int64_t target);
@@ -32,6 +37,7 @@ private:
     static constexpr std::size_t kBlockSize = 4096;
 
     FileReader& m_reader;
+    mutable std::int64_t m_size = -1;
     std::int64_t m_position = 0;
     std::int64_t m_blockStart = 0;
     std::size_t m_blockLength = 0;

@@ -39,11 +39,16 @@ struct LyricDisplayState {
     std::int32_t playheadX = 0;
 };
 
-// The lyrics of the playing track: where they come from (stored text, an LRC
-// file beside the media file or in its "LRC/" folder, TTPlayer's lyric
-// folder), the parsed entries and lines, the time model that says which entry
-// is current, and the per-track offset the user adjusts. One instance, used
-// only on the user-interface thread. Times are milliseconds.
+// The lyrics of the playing track: where they come from (stored text, a
+// lyric inside the media file's tags, an LRC file beside the media file or in
+// its "LRC/" folder, TTPlayer's lyric folder), the parsed entries and lines,
+// the time model that says which entry is current, and the per-track offset
+// the user adjusts. One instance, used only on the user-interface thread.
+// Times are milliseconds.
+//
+// A lyric may be untimed (a tag's plain text): then `lines` holds its lines,
+// `entries` is empty and `untimed` is true; the displays show the text as it
+// stands and no line is ever current.
 class LyricModel {
 public:
     // `store` and `measurer` may be null: no databases, widths of 16.
@@ -62,8 +67,10 @@ public:
     // Stores a changed offset for the track, then empties the entries and
     // lines and sets the offset to 0. ID tags, track and display state stay.
     void reset();
-    // Stored lyric text first (as the memory file "LRCFILE"), else the LRC
-    // file lookup.
+    // Stored lyric text first (as the memory file "LRCFILE"); else a timed
+    // lyric inside the file's tags (whole files only; it is never stored, it
+    // lives in the file); else the LRC file lookup; and when none of these
+    // gave timed lines, the untimed lyric of the tags.
     void loadForItem(const LyricTrack& item);
     // Parses a file or memory file into the model; false only when it cannot
     // be opened. A stored offset for the track replaces the text's [offset:].
@@ -92,11 +99,16 @@ public:
     int trackStart() const { return m_trackStart; }
     const std::vector<LyricEntry>& entries() const { return m_entries; }
     const std::vector<std::string>& lines() const { return m_lines; }
+    bool untimed() const { return m_untimed; }
     std::int32_t trackLength() const { return m_trackLength; }
     LyricDisplayState& display() { return m_display; }
     const LyricDisplayState& display() const { return m_display; }
 
 private:
+    // Takes a parsed document's tags, entries and lines, measures the entries
+    // and applies the track's stored offset.
+    void adopt(LrcDocument&& document);
+
     LyricStore* m_store;
     LyricTextMeasurer* m_measurer;
     std::function<void(std::int32_t)> m_panelUpdate;
@@ -111,6 +123,7 @@ private:
     int m_trackStart = -1;
     std::vector<LyricEntry> m_entries;
     std::vector<std::string> m_lines;
+    bool m_untimed = false;
     std::int32_t m_trackLength = 0;
     LyricDisplayState m_display;
 };

@@ -99,8 +99,10 @@ TEST_F(TagReaders, Id3Table) {
         {"version 2.3 replaces only what it has",
          id3v2(textFrame("TIT2", "T")) + kAudio + id3v1("A", "B", "C"),
          {"T", "B", "C"}},
-        {"version 2.4 is ignored", id3v2(textFrame("TIT2", "T"), 4) + kAudio + id3v1("A", "B", "C"), {"A", "B", "C"}},
-        {"version 2.2 is ignored", id3v2(textFrame("TT2", "T"), 2) + kAudio, {"<none>", "<none>", "<none>"}},
+        {"version 2.4 replaces only what it has, like 2.3",
+         id3v2(textFrame("TIT2", "T"), 4) + kAudio + id3v1("A", "B", "C"),
+         {"T", "B", "C"}},
+        {"another major version is ignored", id3v2(textFrame("TIT2", "T"), 5) + kAudio, {"<none>", "<none>", "<none>"}},
         {"UTF-16 with FE FF is big-endian", id3v2(frame("TIT2", utf16be)) + kAudio, {"Hé", "<none>", "<none>"}},
         {"UTF-16 with FF FE is little-endian, ends at zero",
          id3v2(frame("TIT2", utf16le)) + kAudio,
@@ -512,17 +514,17 @@ TEST_F(TagReaders, TrackPass) {
     EXPECT_TRUE(known.lookups.empty());
     EXPECT_EQ(sink.pictures.size(), 1u);
 
-    // A FLAC file gets no title from its own metadata; the lookup uses the
-    // file name.
+    // A FLAC file gets its title from its Vorbis comments (its media type
+    // stays "other"), and the lookup asks with it.
     const std::string flac = sourcePath("tests/fixtures/tags/titled.flac");
     FakeInfoSource flacSource;
     flacSource.known = false;
     TagTrack flacTrack{flac, -1, 0, "", "", ""};
     readTrackTags(flacTrack, &sink, &flacSource, options);
-    EXPECT_EQ(flacTrack.title, "");
+    EXPECT_EQ(flacTrack.title, "Flac Title");
     EXPECT_EQ(flacTrack.media_type, kMediaTypeOther);
     ASSERT_EQ(flacSource.lookups.size(), 1u);
-    EXPECT_EQ(flacSource.lookups[0], flac + "|-1|||titled");
+    EXPECT_EQ(flacSource.lookups[0], flac + "|-1|||Flac Title");
 
     // A missing file keeps the item's fields, and the merge still runs.
     TagTrack missing{"/no/such/file.mp3", -1, 0, "Kept", "", ""};
