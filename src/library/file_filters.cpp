@@ -4,15 +4,21 @@
 
 namespace {
 
-constexpr std::array<FileDialogFilter, 23> kMediaFilters = {{
+// The three "all" rows end with the formats of today's libraries, and the
+// fourth row offers the formats music is usually kept in.
+constexpr std::array<FileDialogFilter, 24> kMediaFilters = {{
     {"所有音频视频文件",
      "*.avi;*.vob;*.m1v; *.mpg; *.mpeg;*.mov; *.qt;*.rm; *.rmvb;*.dat;*.asf; *.wma; *.wmv;*.aif; *.aifc; "
      "*.aiff;*.snd; *.au;*.fla; *.flac;*.rmi; *.mid; *.midi;*.mp1; *.mp2; *.mp3; *.mpa; *.mp3pro;*.ape; "
-     "*.mac;*.tta;*.ogg;*.wav;"},
+     "*.mac;*.tta;*.ogg;*.wav;*.opus; *.oga; *.m4a; *.m4b; *.mp4; *.aac; *.mka; *.mkv; *.webm; *.wv; *.dsf;"},
     {"所有音频文件",
      "*.aif; *.aifc; *.aiff;*.snd; *.au;*.fla; *.flac;*.rmi; *.mid; *.midi;*.mp1; *.mp2; *.mp3; *.mpa; "
-     "*.mp3pro;*.ape; *.mac;*.rm;*.tta;*.ogg;*.wav;*.asf; *.wma;"},
-    {"所有视频文件", "*.avi;*.vob;*.m1v; *.mpg; *.mpeg;*.qt; *.mov;*.rm; *.rmvb;*.dat;*.asf; *.wmv;"},
+     "*.mp3pro;*.ape; *.mac;*.rm;*.tta;*.ogg;*.wav;*.asf; *.wma;*.opus; *.oga; *.m4a; *.m4b; *.aac; *.mka; "
+     "*.wv; *.dsf;"},
+    {"所有视频文件", "*.avi;*.vob;*.m1v; *.mpg; *.mpeg;*.qt; *.mov;*.rm; *.rmvb;*.dat;*.asf; *.wmv;*.mp4; *.mkv; *.webm;"},
+    {"常见音乐",
+     "*.mp3; *.flac; *.ogg; *.opus; *.oga; *.m4a; *.m4b; *.aac; *.wma; *.ape; *.wv; *.wav; *.aiff; *.aif; *.mka; "
+     "*.dsf;"},
     {"AIFF 音频文件 (*.aif; *.aifc; *.aiff)", "*.aif; *.aifc; *.aiff;"},
     {"AU 音频文件 (*.au; *.snd)", "*.snd; *.au;"},
     {"CUE 音频索引文件 (*.cue)", "*.cue;"},
@@ -34,15 +40,16 @@ constexpr std::array<FileDialogFilter, 23> kMediaFilters = {{
     {"Windows Media 视频文件 (*.asf; *.wmv)", "*.asf; *.wmv;"},
 }};
 
-constexpr std::array<FileDialogFilter, 7> kPlaylistFilters = {{
-    {"播放列表文件 (*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl)",
-     "*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl"},
+constexpr std::array<FileDialogFilter, 8> kPlaylistFilters = {{
+    {"播放列表文件 (*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl; *.xspf)",
+     "*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl; *.xspf"},
     {"Lumisto 播放列表 (*.lpl)", "*.lpl"},
     {"Foobar 播放列表 (*.fpl)", "*.fpl"},
     {"M3U 播放列表 (*.m3u; *.m3u8)", "*.m3u; *.m3u8"},
     {"PLS 播放列表 (*.pls)", "*.pls"},
     {"TTPlayer 播放列表 (*.ttbl; *.ttpl)", "*.ttbl; *.ttpl"},
     {"Windows Media Player 播放列表 (*.asx; *.wpl)", "*.asx; *.wpl"},
+    {"XSPF 播放列表 (*.xspf)", "*.xspf"},
 }};
 
 }  // namespace
