@@ -135,15 +135,17 @@ private:
     fs::path m_folder;
 };
 
-// Each set's files, made on first use (one set at a time on disk).
+// The files of the set being measured, made when the set is first asked
+// for (one set at a time on disk).
 Files& files(const FileSet& set) {
-    static std::map<std::string, std::unique_ptr<Files>> made;
-    std::unique_ptr<Files>& entry = made[set.name];
-    if (!entry) {
-        made.clear();
-        entry = std::make_unique<Files>(set);
+    static std::string current;
+    static std::unique_ptr<Files> made;
+    if (!made || current != set.name) {
+        made.reset();
+        made = std::make_unique<Files>(set);
+        current = set.name;
     }
-    return *made[set.name];
+    return *made;
 }
 
 std::map<std::string, double> g_lumistoFilesPerSecond;

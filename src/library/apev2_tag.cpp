@@ -25,11 +25,10 @@ struct Footer {
     std::uint32_t itemCount = 0;
 };
 
-// The footer ending at `end`, when there is a valid one.
-std::optional<Footer> footerAt(TagBlockReader& reader, std::int64_t end) {
-    std::uint8_t footer[kFooterSize];
-    if (end < kFooterSize || !reader.seekTo(end - kFooterSize) || reader.read(footer, kFooterSize) != kFooterSize ||
-        std::memcmp(footer, "APETAGEX", 8) != 0) {
+// The footer in `bytes`, which end at the file offset `end`, when there is a
+// valid one there.
+std::optional<Footer> footerAt(const std::uint8_t* footer, std::int64_t end) {
+    if (std::memcmp(footer, "APETAGEX", 8) != 0) {
         return std::nullopt;
     }
     const std::uint32_t version = loadU32LE(footer + 8);
@@ -38,6 +37,21 @@ std::optional<Footer> footerAt(TagBlockReader& reader, std::int64_t end) {
         return std::nullopt;
     }
     return Footer{end - tagSize, end - kFooterSize, loadU32LE(footer + 16)};
+}
+
+// Both places a footer may end: at the end of the file and before an ID3v1 tag.
+std::optional<Footer> findFooter(const TagTail& tail) {
+    const auto count = static_cast<std::int64_t>(tail.count);
+    if (count < kFooterSize) {
+        return std::nullopt;
+    }
+    if (std::optional<Footer> footer = footerAt(tail.bytes + count - kFooterSize, tail.fileSize)) {
+        return footer;
+    }
+    if (count >= kId3v1Size + kFooterSize) {
+        return footerAt(tail.bytes + count - kId3v1Size - kFooterSize, tail.fileSize - kId3v1Size);
+    }
+    return std::nullopt;
 }
 
 // The picture type a "Cover Art (...)" key stands for; -1 for other keys.
@@ -92,16 +106,12 @@ std::string firstValue(const std::string& value) {
 
 }  // namespace
 
-void readApeTag(FileReader& file, TagInfo& tags, TagWants wants) {
-    TagBlockReader reader(file);
-    const std::int64_t size = reader.size();
-    std::optional<Footer> footer = footerAt(reader, size);
-    if (!footer) {
-        footer = footerAt(reader, size - kId3v1Size);
-    }
+void readApeTag(FileReader& file, const TagTail& tail, TagInfo& tags, TagWants wants) {
+    const std::optional<Footer> footer = findFooter(tail);
     if (!footer) {
         return;
     }
+    TagBlockReader reader(file);
     tags.source = "apev2";
     reader.seekTo(footer->itemsStart);
     for (std::uint32_t i = 0; i < footer->itemCount; ++i) {

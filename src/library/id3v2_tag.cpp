@@ -111,9 +111,11 @@ void keepLyric(FrameResults& results, TagInfo& tags) {
 
 // Reads a frame body of `size` bytes when the role wants it and it fits.
 bool readBody(TagBlockReader& reader, FrameRole role, std::uint64_t size, std::vector<std::uint8_t>& body) {
+    if (role == FrameRole::Skip) {
+        return false;
+    }
     const std::int64_t available = reader.size() - reader.tell();
-    if (role == FrameRole::Skip || size > maxBodyFor(role, reader.size()) || available < 0 ||
-        size > static_cast<std::uint64_t>(available)) {
+    if (size > maxBodyFor(role, reader.size()) || available < 0 || size > static_cast<std::uint64_t>(available)) {
         return false;
     }
     body.resize(static_cast<std::size_t>(size));

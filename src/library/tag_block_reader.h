@@ -11,6 +11,17 @@
 // a seek and a read per header (the C library drops its buffer on every
 // seek). Bodies outside the block are still skipped by seeking, never read.
 // A seek may go past the end; reads there return nothing.
+// The last bytes of a file, where an ID3v1 tag and an APE tag's footer
+// before it end, read with one seek and one read for both readers (files are
+// tag-read by the thousand while adding, and most have neither).
+struct TagTail {
+    static constexpr std::size_t kSize = 160;
+    std::uint8_t bytes[kSize] = {};
+    std::size_t count = 0;     // the file's last `count` bytes (fewer when the file is shorter)
+    std::int64_t fileSize = 0;
+};
+TagTail readTagTail(FileReader& reader);
+
 class TagBlockReader {
 public:
     explicit TagBlockReader(FileReader& reader);

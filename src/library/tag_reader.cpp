@@ -12,6 +12,7 @@
 #include "library/media_item.h"
 #include "library/mp4_tag.h"
 #include "library/ogg_tags.h"
+#include "library/tag_block_reader.h"
 #include "library/vorbis_comment_tag.h"
 
 namespace {
@@ -99,11 +100,13 @@ TagInfo readFileTagsWith(std::string_view path, int mediaType, TagWants wants) {
         break;
     }
     switch (layoutOf(path, mediaType, reader)) {
-    case TagLayout::Mp3:
-        readId3v1Tag(reader, tags);
-        readApeTag(reader, tags, wants);
+    case TagLayout::Mp3: {
+        const TagTail tail = readTagTail(reader);
+        readId3v1Tag(tail, tags);
+        readApeTag(reader, tail, tags, wants);
         readId3v2Tag(reader, tags, wants);
         break;
+    }
     case TagLayout::Flac:
         readFlacTags(reader, tags, wants);
         break;
@@ -114,7 +117,7 @@ TagInfo readFileTagsWith(std::string_view path, int mediaType, TagWants wants) {
         readMp4Tag(reader, tags, wants);
         break;
     case TagLayout::ApeTagged:
-        readApeTag(reader, tags, wants);
+        readApeTag(reader, readTagTail(reader), tags, wants);
         break;
     case TagLayout::None:
         break;
