@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "io/file_reader.h"
 #include "library/folder_entries.h"
 #include "library/tag_block_reader.h"
 #include "library/tag_text.h"
@@ -106,12 +105,11 @@ std::string firstValue(const std::string& value) {
 
 }  // namespace
 
-void readApeTag(FileReader& file, const TagTail& tail, TagInfo& tags, TagWants wants) {
+void readApeTag(TagBlockReader& reader, const TagTail& tail, TagInfo& tags, TagWants wants) {
     const std::optional<Footer> footer = findFooter(tail);
     if (!footer) {
         return;
     }
-    TagBlockReader reader(file);
     tags.source = "apev2";
     reader.seekTo(footer->itemsStart);
     for (std::uint32_t i = 0; i < footer->itemCount; ++i) {

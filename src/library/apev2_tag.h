@@ -2,7 +2,7 @@
 
 #include "library/tag_info.h"
 
-class FileReader;
+class TagBlockReader;
 struct TagTail;
 
 // The APE tag (version 2, or the older version 1) at the end of a Monkey's
@@ -15,4 +15,4 @@ struct TagTail;
 // the image. Unwanted items are skipped by seeking. Stops quietly at the
 // first item that runs past the tag and keeps what it took. `tail` is the
 // file's tail (readTagTail).
-void readApeTag(FileReader& reader, const TagTail& tail, TagInfo& tags, TagWants wants);
+void readApeTag(TagBlockReader& reader, const TagTail& tail, TagInfo& tags, TagWants wants);

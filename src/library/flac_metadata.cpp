@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "io/file_reader.h"
 #include "library/tag_block_reader.h"
 #include "library/tag_byte_source.h"
 #include "library/tag_text.h"
@@ -15,9 +14,9 @@ constexpr int kPictureBlock = 6;
 
 }  // namespace
 
-std::int64_t afterLeadingId3v2(FileReader& reader) {
+std::int64_t afterLeadingId3v2(TagBlockReader& reader) {
     std::uint8_t header[10];
-    if (!reader.seek(0, SeekOrigin::Start) || reader.read(header, 10) != 10 || std::memcmp(header, "ID3", 3) != 0) {
+    if (!reader.seekTo(0) || reader.read(header, 10) != 10 || std::memcmp(header, "ID3", 3) != 0) {
         return 0;
     }
     std::int64_t size = 0;
@@ -61,9 +60,8 @@ void readFlacMetadataBlock(int type, TagByteSource& body, TagInfo& tags, TagWant
     }
 }
 
-void readFlacTags(FileReader& file, TagInfo& tags, TagWants wants) {
-    const std::int64_t start = afterLeadingId3v2(file);
-    TagBlockReader reader(file);
+void readFlacTags(TagBlockReader& reader, TagInfo& tags, TagWants wants) {
+    const std::int64_t start = afterLeadingId3v2(reader);
     char magic[4];
     if (!reader.seekTo(start) || reader.read(magic, 4) != 4 || std::memcmp(magic, "fLaC", 4) != 0) {
         return;

@@ -2,7 +2,7 @@
 
 #include "library/tag_info.h"
 
-class FileReader;
+class TagBlockReader;
 class TagByteSource;
 
 // The metadata blocks at the start of a FLAC file ("fLaC", possibly after an
@@ -11,7 +11,7 @@ class TagByteSource;
 // are asked for, every PICTURE block. Other blocks are
 // skipped by seeking; no audio is read or decoded. Stops quietly at the
 // first block that runs short and keeps what it took.
-void readFlacTags(FileReader& reader, TagInfo& tags, TagWants wants);
+void readFlacTags(TagBlockReader& reader, TagInfo& tags, TagWants wants);
 
 // One metadata block's body (its 4-byte header already read), for FLAC
 // files and FLAC in Ogg: type 4 gives Vorbis comments, type 6 a picture
@@ -27,4 +27,4 @@ bool readFlacPicture(TagByteSource& source, TagPicture& picture);
 // Where the data after an ID3v2 tag at the start of a file begins (0 when
 // there is no such tag): the tag's synchsafe size plus its header, and its
 // footer when it has one.
-std::int64_t afterLeadingId3v2(FileReader& reader);
+std::int64_t afterLeadingId3v2(TagBlockReader& reader);

@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "io/file_reader.h"
 #include "library/tag_block_reader.h"
 #include "library/tag_text.h"
 
@@ -247,10 +246,9 @@ void readNewerFrames(TagBlockReader& reader, int version, std::int64_t tagEnd, b
 
 }  // namespace
 
-void readId3v2Tag(FileReader& file, TagInfo& tags, TagWants wants) {
-    TagBlockReader reader(file);
+void readId3v2Tag(TagBlockReader& reader, TagInfo& tags, TagWants wants) {
     std::uint8_t header[kHeaderSize];
-    if (reader.read(header, kHeaderSize) != kHeaderSize || std::memcmp(header, "ID3", 3) != 0) {
+    if (!reader.seekTo(0) || reader.read(header, kHeaderSize) != kHeaderSize || std::memcmp(header, "ID3", 3) != 0) {
         return;
     }
     const int version = header[3];

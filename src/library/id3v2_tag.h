@@ -3,7 +3,7 @@
 #include "library/id3v2_frames.h"
 #include "library/tag_info.h"
 
-class FileReader;
+class TagBlockReader;
 
 // The ID3 version 2 tag at the start of an MP3 file: "TIT2" -> title,
 // "TPE1" -> artist, "TALB" -> album ("TT2", "TP1", "TAL" in version 2.2),
@@ -12,7 +12,7 @@ class FileReader;
 // in milliseconds, else the first "USLT", as the lyric. Repeated frames:
 // the last one read wins. Frames are walked by their headers and the bodies
 // of other frames skipped by seeking. The walk stops quietly at the first
-// short read and keeps what it took. The reader's position is not kept.
+// short read and keeps what it took. 
 //
 // Version 2.3 (revision 0) is read as it always was: plain 32-bit frame
 // sizes, unsynchronisation and frame flags not interpreted. Version 2.4:
@@ -23,4 +23,4 @@ class FileReader;
 // encrypted frames skipped, a frame reaching past the tag ending the walk.
 // Version 2.2: three-letter frames with 24-bit sizes; a compressed tag is
 // not read.
-void readId3v2Tag(FileReader& reader, TagInfo& tags, TagWants wants);
+void readId3v2Tag(TagBlockReader& reader, TagInfo& tags, TagWants wants);

@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "io/file_reader.h"
 #include "library/tag_block_reader.h"
 #include "library/tag_text.h"
 
@@ -159,8 +158,7 @@ void readCovers(TagBlockReader& reader, const Atom& item, TagInfo& tags) {
 
 }  // namespace
 
-void readMp4Tag(FileReader& file, TagInfo& tags, TagWants wants) {
-    TagBlockReader reader(file);
+void readMp4Tag(TagBlockReader& reader, TagInfo& tags, TagWants wants) {
     const std::int64_t size = reader.size();
     std::optional<Atom> ftyp;
     reader.seekTo(0);

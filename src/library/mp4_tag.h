@@ -2,7 +2,7 @@
 
 #include "library/tag_info.h"
 
-class FileReader;
+class TagBlockReader;
 
 // The iTunes-style metadata of an MP4 / M4A file: the items of
 // moov/udta/meta/ilst, "\xA9nam" (title), "\xA9ART" (artist), "\xA9alb"
@@ -13,4 +13,4 @@ class FileReader;
 // of its parent, and an atom that would pass its parent's end ends the walk
 // of that level. Only the atoms on that one path are entered, and their
 // siblings (the media data among them) are skipped by seeking.
-void readMp4Tag(FileReader& reader, TagInfo& tags, TagWants wants);
+void readMp4Tag(TagBlockReader& reader, TagInfo& tags, TagWants wants);

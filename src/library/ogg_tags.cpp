@@ -32,8 +32,7 @@ void readOggFlacBlocks(OggPacketSource& packets, TagInfo& tags, TagWants wants) 
 
 }  // namespace
 
-void readOggTags(FileReader& file, TagInfo& tags, TagWants wants) {
-    TagBlockReader reader(file);
+void readOggTags(TagBlockReader& reader, TagInfo& tags, TagWants wants) {
     OggPacketSource packets(reader);
     if (!packets.nextPacket()) {
         return;

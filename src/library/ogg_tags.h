@@ -2,7 +2,7 @@
 
 #include "library/tag_info.h"
 
-class FileReader;
+class TagBlockReader;
 
 // The comment header of the first logical bitstream of an Ogg file, read by
 // its own packets (no decoder involved): "OpusTags" after an Opus
@@ -11,4 +11,4 @@ class FileReader;
 // layout; FLAC may add picture blocks, and any of them
 // METADATA_BLOCK_PICTURE comments. Other codecs give nothing. Only the
 // header pages are read; comments that are not wanted are passed over.
-void readOggTags(FileReader& reader, TagInfo& tags, TagWants wants);
+void readOggTags(TagBlockReader& reader, TagInfo& tags, TagWants wants);

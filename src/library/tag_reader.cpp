@@ -25,9 +25,9 @@ enum class TagLayout { None, Mp3, Flac, Ogg, Mp4, ApeTagged };
 constexpr std::string_view kSniffedExtensions[] = {"opus", "oga", "m4a", "m4b", "mp4",
                                                    "aac",  "mka", "mkv", "webm", "wv"};
 
-TagLayout sniffLayout(FileReader& reader) {
+TagLayout sniffLayout(TagBlockReader& reader) {
     std::uint8_t head[12] = {};
-    if (!reader.seek(0, SeekOrigin::Start) || reader.read(head, sizeof head) < 4) {
+    if (!reader.seekTo(0) || reader.read(head, sizeof head) < 4) {
         return TagLayout::None;
     }
     const auto is = [&head](std::size_t offset, const char* magic) {
@@ -51,7 +51,7 @@ TagLayout sniffLayout(FileReader& reader) {
     return TagLayout::None;
 }
 
-TagLayout layoutOf(std::string_view path, int mediaType, FileReader& reader) {
+TagLayout layoutOf(std::string_view path, int mediaType, TagBlockReader& reader) {
     switch (mediaType) {
     case kMediaTypeMp3:
         return TagLayout::Mp3;
@@ -99,25 +99,28 @@ TagInfo readFileTagsWith(std::string_view path, int mediaType, TagWants wants) {
     default:
         break;
     }
-    switch (layoutOf(path, mediaType, reader)) {
+    // One block reader for the whole file, so the sniffing read and the
+    // readers share the first block.
+    TagBlockReader blocks(reader);
+    switch (layoutOf(path, mediaType, blocks)) {
     case TagLayout::Mp3: {
         const TagTail tail = readTagTail(reader);
         readId3v1Tag(tail, tags);
-        readApeTag(reader, tail, tags, wants);
-        readId3v2Tag(reader, tags, wants);
+        readApeTag(blocks, tail, tags, wants);
+        readId3v2Tag(blocks, tags, wants);
         break;
     }
     case TagLayout::Flac:
-        readFlacTags(reader, tags, wants);
+        readFlacTags(blocks, tags, wants);
         break;
     case TagLayout::Ogg:
-        readOggTags(reader, tags, wants);
+        readOggTags(blocks, tags, wants);
         break;
     case TagLayout::Mp4:
-        readMp4Tag(reader, tags, wants);
+        readMp4Tag(blocks, tags, wants);
         break;
     case TagLayout::ApeTagged:
-        readApeTag(reader, readTagTail(reader), tags, wants);
+        readApeTag(blocks, readTagTail(reader), tags, wants);
         break;
     case TagLayout::None:
         break;
