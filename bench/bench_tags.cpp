@@ -188,7 +188,8 @@ start = time.perf_counter()
 titles = 0
 for line in open(sys.argv[1], encoding="utf-8"):
     path = line.rstrip("\n")
-    titles += ()") + set.mutagenRead + R"() is not None
+    titles += ()") +
+           set.mutagenRead + R"() is not None
 print(titles, time.perf_counter() - start)
 )";
 }

@@ -18,9 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
         }
     }
-    const int xspf = readXspfPlaylist("/fuzz/input.xml", [](const XspfTrack& track) {
-        return track.location.empty() ? -1 : 0;
-    });
+    const int xspf =
+        readXspfPlaylist("/fuzz/input.xml", [](const XspfTrack& track) { return track.location.empty() ? -1 : 0; });
     if (xspf < -2 || xspf > 0) {
         __builtin_trap();
     }

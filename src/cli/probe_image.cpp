@@ -19,8 +19,7 @@ struct Format {
 const Format kFormats[] = {
     {"BMP", "bmp", kImageFormatBmp, LoadBmp},   {"GIF", "gif", kImageFormatGif, LoadGif},
     {"JPG", "jpeg", kImageFormatJpeg, LoadJpg}, {"PNG", "png", kImageFormatPng, LoadPng},
-    {"PSD", "psd", kImageFormatPsd, LoadPsd},
-    {"RLE", "rle", kImageFormatRle, LoadRle},
+    {"PSD", "psd", kImageFormatPsd, LoadPsd},   {"RLE", "rle", kImageFormatRle, LoadRle},
 };
 
 std::string upperExtension(const std::string& name) {

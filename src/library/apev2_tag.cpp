@@ -90,8 +90,8 @@ std::optional<TagPicture> pictureOf(const std::vector<std::uint8_t>& value, int 
         return std::nullopt;
     }
     TagPicture picture;
-    picture.description = utf8FromTag(std::string_view(reinterpret_cast<const char*>(value.data()),
-                                                       static_cast<std::size_t>(zero - value.data())));
+    picture.description = utf8FromTag(
+        std::string_view(reinterpret_cast<const char*>(value.data()), static_cast<std::size_t>(zero - value.data())));
     picture.data.assign(zero + 1, value.data() + value.size());
     picture.picture_type = static_cast<std::uint8_t>(type);
     picture.mime_type = sniffedImageType(picture.data);

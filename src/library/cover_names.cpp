@@ -8,8 +8,8 @@
 namespace {
 
 constexpr std::array<std::string_view, 14> kNames = {
-    "folder.jpg",  "folder.gif", "folder.bmp",  "cover.jpg",   "cover.jpeg",  "cover.png",   "front.jpg",
-    "front.jpeg",  "front.png",  "album.jpg",   "album.jpeg",  "album.png",   "Folder.jpeg", "Folder.png",
+    "folder.jpg", "folder.gif", "folder.bmp", "cover.jpg",  "cover.jpeg", "cover.png",   "front.jpg",
+    "front.jpeg", "front.png",  "album.jpg",  "album.jpeg", "album.png",  "Folder.jpeg", "Folder.png",
 };
 
 }  // namespace

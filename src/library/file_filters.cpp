@@ -15,7 +15,8 @@ constexpr std::array<FileDialogFilter, 24> kMediaFilters = {{
      "*.aif; *.aifc; *.aiff;*.snd; *.au;*.fla; *.flac;*.rmi; *.mid; *.midi;*.mp1; *.mp2; *.mp3; *.mpa; "
      "*.mp3pro;*.ape; *.mac;*.rm;*.tta;*.ogg;*.wav;*.asf; *.wma;*.opus; *.oga; *.m4a; *.m4b; *.aac; *.mka; "
      "*.wv; *.dsf;"},
-    {"所有视频文件", "*.avi;*.vob;*.m1v; *.mpg; *.mpeg;*.qt; *.mov;*.rm; *.rmvb;*.dat;*.asf; *.wmv;*.mp4; *.mkv; *.webm;"},
+    {"所有视频文件",
+     "*.avi;*.vob;*.m1v; *.mpg; *.mpeg;*.qt; *.mov;*.rm; *.rmvb;*.dat;*.asf; *.wmv;*.mp4; *.mkv; *.webm;"},
     {"常见音乐",
      "*.mp3; *.flac; *.ogg; *.opus; *.oga; *.m4a; *.m4b; *.aac; *.wma; *.ape; *.wv; *.wav; *.aiff; *.aif; *.mka; "
      "*.dsf;"},

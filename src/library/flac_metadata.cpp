@@ -35,8 +35,8 @@ bool readFlacPicture(TagByteSource& source, TagPicture& picture) {
     std::string description;
     std::uint32_t dataLength = 0;
     if (!source.readU32BE(type) || !source.readU32BE(mimeLength) || !source.readText(mimeLength, mime) ||
-        !source.readU32BE(descriptionLength) || !source.readText(descriptionLength, description) ||
-        !source.skip(16) || !source.readU32BE(dataLength) || dataLength == 0 || mime == "-->") {
+        !source.readU32BE(descriptionLength) || !source.readText(descriptionLength, description) || !source.skip(16) ||
+        !source.readU32BE(dataLength) || dataLength == 0 || mime == "-->") {
         return false;
     }
     if (!source.readBytes(dataLength, picture.data)) {

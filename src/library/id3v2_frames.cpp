@@ -17,7 +17,7 @@ bool isWide(std::uint8_t encoding) {
 // zero byte (zero 16-bit unit in the wide encodings), and the bytes the
 // terminator takes. Nothing when there is no terminator.
 std::optional<std::pair<std::size_t, std::size_t>> terminated(std::uint8_t encoding,
-                                                             std::span<const std::uint8_t> bytes) {
+                                                              std::span<const std::uint8_t> bytes) {
     if (isWide(encoding)) {
         for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
             if (bytes[i] == 0 && bytes[i + 1] == 0) {
@@ -142,8 +142,8 @@ std::optional<TagPicture> id3PictureFrame(int version, std::span<const std::uint
     if (version == 3) {
         // The description is UTF-16 when it starts with a byte-order mark,
         // whatever the encoding byte says, and ANSI otherwise.
-        const bool marked = rest.size() >= 2 && ((rest[0] == 0xFF && rest[1] == 0xFE) ||
-                                                 (rest[0] == 0xFE && rest[1] == 0xFF));
+        const bool marked =
+            rest.size() >= 2 && ((rest[0] == 0xFF && rest[1] == 0xFE) || (rest[0] == 0xFE && rest[1] == 0xFF));
         const auto description = takeTerminated(marked ? 1 : 0, rest);
         if (!description) {
             return std::nullopt;

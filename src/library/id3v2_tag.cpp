@@ -68,8 +68,7 @@ struct FrameResults {
     std::optional<std::vector<SyncedLyricLine>> syncedLyric;
 };
 
-void applyFrame(int version, FrameRole role, std::span<const std::uint8_t> body, TagInfo& tags,
-                FrameResults& results) {
+void applyFrame(int version, FrameRole role, std::span<const std::uint8_t> body, TagInfo& tags, FrameResults& results) {
     switch (role) {
     case FrameRole::Title:
         tags.title = id3TextFrame(body);
@@ -163,8 +162,9 @@ void readV23Frames(TagBlockReader& reader, std::int64_t tagEnd, TagInfo& tags, T
         }
         const FrameRole role = roleOf(std::string_view(id, 4), wants);
         if (role == FrameRole::Title || role == FrameRole::Artist || role == FrameRole::Album) {
-            std::optional<std::string>& field =
-                role == FrameRole::Title ? tags.title : role == FrameRole::Artist ? tags.artist : tags.album;
+            std::optional<std::string>& field = role == FrameRole::Title    ? tags.title
+                                                : role == FrameRole::Artist ? tags.artist
+                                                                            : tags.album;
             if (!readV23TextFrame(reader, field)) {
                 break;
             }
@@ -210,8 +210,8 @@ bool unwrapV24Body(std::uint8_t formatFlags, bool tagUnsynchronised, std::vector
 }
 
 // Versions 2.2 and 2.4.
-void readNewerFrames(TagBlockReader& reader, int version, std::int64_t tagEnd, bool tagUnsynchronised,
-                     TagInfo& tags, TagWants wants) {
+void readNewerFrames(TagBlockReader& reader, int version, std::int64_t tagEnd, bool tagUnsynchronised, TagInfo& tags,
+                     TagWants wants) {
     const std::size_t idSize = version == 2 ? 3 : 4;
     const std::size_t headerSize = version == 2 ? 6 : 10;
     FrameResults results;

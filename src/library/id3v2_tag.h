@@ -12,7 +12,7 @@ class TagBlockReader;
 // in milliseconds, else the first "USLT", as the lyric. Repeated frames:
 // the last one read wins. Frames are walked by their headers and the bodies
 // of other frames skipped by seeking. The walk stops quietly at the first
-// short read and keeps what it took. 
+// short read and keeps what it took.
 //
 // Version 2.3 (revision 0) is read as it always was: plain 32-bit frame
 // sizes, unsynchronisation and frame flags not interpreted. Version 2.4:

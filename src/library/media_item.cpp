@@ -10,10 +10,9 @@ namespace {
 // The extensions of the formats Lumisto has always played, then those that
 // today's libraries hold (played through the generic pipeline).
 constexpr std::array<std::string_view, 44> kMediaExtensions = {
-    "avi",  "vob", "m1v", "mpg",  "mpeg", "mov",    "qt",  "rm",  "rmvb", "dat", "asf",
-    "wma",  "wmv", "aif", "aifc", "aiff", "snd",    "au",  "fla", "flac", "rmi", "mid",
-    "midi", "mp1", "mp2", "mp3",  "mpa",  "mp3pro", "ape", "mac", "tta",  "ogg", "wav",
-    "opus", "oga", "m4a", "m4b",  "mp4",  "aac",    "mka", "mkv", "webm", "wv",  "dsf",
+    "avi",  "vob", "m1v", "mpg",  "mpeg", "mov", "qt",  "rm",   "rmvb", "dat", "asf", "wma",  "wmv",    "aif", "aifc",
+    "aiff", "snd", "au",  "fla",  "flac", "rmi", "mid", "midi", "mp1",  "mp2", "mp3", "mpa",  "mp3pro", "ape", "mac",
+    "tta",  "ogg", "wav", "opus", "oga",  "m4a", "m4b", "mp4",  "aac",  "mka", "mkv", "webm", "wv",     "dsf",
 };
 
 constexpr std::array<std::string_view, 10> kPlaylistExtensions = {

@@ -186,9 +186,13 @@ void readMp4Tag(TagBlockReader& reader, TagInfo& tags, TagWants wants) {
     forEachChild(reader, ilst->bodyStart, ilst->end, [&](const Atom& item) {
         if (item.is("\xA9nam") && !std::exchange(seenTitle, true)) {
             readText(reader, item, tags.title);
-        } else if (item.is("\xA9" "ART") && !std::exchange(seenArtist, true)) {
+        } else if (item.is("\xA9"
+                           "ART") &&
+                   !std::exchange(seenArtist, true)) {
             readText(reader, item, tags.artist);
-        } else if (item.is("\xA9" "alb") && !std::exchange(seenAlbum, true)) {
+        } else if (item.is("\xA9"
+                           "alb") &&
+                   !std::exchange(seenAlbum, true)) {
             readText(reader, item, tags.album);
         } else if (item.is("covr") && wants.pictures) {
             readCovers(reader, item, tags);

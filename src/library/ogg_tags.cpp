@@ -52,7 +52,9 @@ void readOggTags(TagBlockReader& reader, TagInfo& tags, TagWants wants) {
             tags.source = "vorbis";
             readVorbisCommentList(packets, tags, wants);
         }
-    } else if (kind.substr(0, 5) == "\x7F" "FLAC") {
+    } else if (kind.substr(0, 5) ==
+               "\x7F"
+               "FLAC") {
         readOggFlacBlocks(packets, tags, wants);
     }
 }

@@ -26,8 +26,8 @@ bool keyValue(std::string_view line, std::string_view key, std::string& value) {
 // The text between the key and the "=" of a matched line ("7" of "File7=").
 std::string entryNumber(std::string_view line, std::string_view key) {
     const std::size_t equals = line.find('=', key.size());
-    return std::string(line.substr(key.size(), equals == std::string_view::npos ? std::string_view::npos
-                                                                                : equals - key.size()));
+    return std::string(
+        line.substr(key.size(), equals == std::string_view::npos ? std::string_view::npos : equals - key.size()));
 }
 
 struct NumberedEntry {

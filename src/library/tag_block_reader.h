@@ -17,7 +17,7 @@
 struct TagTail {
     static constexpr std::size_t kSize = 160;
     std::uint8_t bytes[kSize] = {};
-    std::size_t count = 0;     // the file's last `count` bytes (fewer when the file is shorter)
+    std::size_t count = 0;  // the file's last `count` bytes (fewer when the file is shorter)
     std::int64_t fileSize = 0;
 };
 TagTail readTagTail(FileReader& reader);

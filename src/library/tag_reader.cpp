@@ -22,7 +22,7 @@ enum class TagLayout { None, Mp3, Flac, Ogg, Mp4, ApeTagged };
 
 // Extensions whose files are read by what they hold: containers that hold
 // several codecs, and files that are often misnamed.
-constexpr std::string_view kSniffedExtensions[] = {"opus", "oga", "m4a", "m4b", "mp4",
+constexpr std::string_view kSniffedExtensions[] = {"opus", "oga", "m4a", "m4b",  "mp4",
                                                    "aac",  "mka", "mkv", "webm", "wv"};
 
 TagLayout sniffLayout(TagBlockReader& reader) {

@@ -22,8 +22,8 @@ std::string utf16FromTag(std::span<const std::uint8_t> bytes, bool bigEndian) {
     std::u16string units;
     units.reserve(bytes.size() / 2);
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        units.push_back(static_cast<char16_t>(bigEndian ? (bytes[i] << 8) | bytes[i + 1]
-                                                        : (bytes[i + 1] << 8) | bytes[i]));
+        units.push_back(
+            static_cast<char16_t>(bigEndian ? (bytes[i] << 8) | bytes[i + 1] : (bytes[i + 1] << 8) | bytes[i]));
     }
     return utf16ToUtf8(units);
 }

@@ -30,8 +30,7 @@ EmbeddedLyricText embeddedLyricText(const EmbeddedLyric& lyric) {
     EmbeddedLyricText result;
     if (lyric.kind == EmbeddedLyric::Kind::Sylt) {
         for (const SyncedLyricLine& line : lyric.synced) {
-            result.document.entries.push_back(
-                {line.time, static_cast<std::int32_t>(result.document.lines.size()), 0});
+            result.document.entries.push_back({line.time, static_cast<std::int32_t>(result.document.lines.size()), 0});
             result.document.lines.push_back(line.text);
         }
         sortLyricEntries(result.document.entries);

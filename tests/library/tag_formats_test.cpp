@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(TagFormats, Id3v24AndV22) {
-    const std::string longText(200, 'L');  // a synchsafe size above 127
+    const std::string longText(200, 'L');                                      // a synchsafe size above 127
     const std::string utf16Unsynchronised("\x01\xFF\x00\xFE\xFF\x00\x00", 7);  // "ÿ" with its mark, FF 00 inserted
     struct Case {
         const char* name;
@@ -98,24 +98,45 @@ TEST_F(TagFormats, Id3v24AndV22) {
     };
     const Case cases[] = {
         {"UTF-8, several values: the first",
-         id3('\x04', frame24("TIT2", std::string("\x03" "A\0B", 4)) + frame24("TPE1", "\x03" "甲")) + kAudio,
+         id3('\x04', frame24("TIT2", std::string("\x03"
+                                                 "A\0B",
+                                                 4)) +
+                         frame24("TPE1",
+                                 "\x03"
+                                 "甲")) +
+             kAudio,
          {"A", "甲", "<none>"}},
         {"UTF-16 big-endian without a mark",
          id3('\x04', frame24("TALB", std::string("\x02\x4E\x2D\x65\x87", 5))) + kAudio,
          {"<none>", "<none>", "中文"}},
         {"UTF-16 values each with a mark",
-         id3('\x04', frame24("TIT2", std::string("\x01\xFF\xFE" "a\0\0\0\xFF\xFE" "b\0", 11))) + kAudio,
+         id3('\x04', frame24("TIT2", std::string("\x01\xFF\xFE"
+                                                 "a\0\0\0\xFF\xFE"
+                                                 "b\0",
+                                                 11))) +
+             kAudio,
          {"a", "<none>", "<none>"}},
         {"synchsafe frame sizes",
-         id3('\x04', frame24("TIT2", "\x03" + longText) + frame24("TPE1", "\x03" "After")) + kAudio,
+         id3('\x04', frame24("TIT2", "\x03" + longText) + frame24("TPE1",
+                                                                  "\x03"
+                                                                  "After")) +
+             kAudio,
          {longText, "After", "<none>"}},
         {"a size with a high bit set is a plain number",
          id3('\x04', "TIT2" + be32(129) + std::string(2, '\0') + "\x03" + std::string(128, 'p') +
-                         frame24("TPE1", "\x03" "Next")) +
+                         frame24("TPE1",
+                                 "\x03"
+                                 "Next")) +
              kAudio,
          {std::string(128, 'p'), "Next", "<none>"}},
         {"the extended header counts its own size",
-         id3('\x04', synchsafe(6) + std::string("\x01\x00", 2) + frame24("TIT2", "\x03" "Ext"), 0x40) + kAudio,
+         id3('\x04',
+             synchsafe(6) + std::string("\x01\x00", 2) +
+                 frame24("TIT2",
+                         "\x03"
+                         "Ext"),
+             0x40) +
+             kAudio,
          {"Ext", "<none>", "<none>"}},
         {"unsynchronisation of one frame",
          id3('\x04', frame24("TIT2", utf16Unsynchronised, 0x02)) + kAudio,
@@ -124,30 +145,59 @@ TEST_F(TagFormats, Id3v24AndV22) {
          id3('\x04', frame24("TIT2", utf16Unsynchronised), '\x80') + kAudio,
          {"ÿ", "<none>", "<none>"}},
         {"data-length indicator and group byte removed",
-         id3('\x04', frame24("TIT2", std::string("\x07", 1) + synchsafe(3) + "\x03" "Gr", 0x41)) + kAudio,
+         id3('\x04', frame24("TIT2",
+                             std::string("\x07", 1) + synchsafe(3) +
+                                 "\x03"
+                                 "Gr",
+                             0x41)) +
+             kAudio,
          {"Gr", "<none>", "<none>"}},
         {"a compressed frame is skipped, the ID3v1 value stays",
-         id3('\x04', frame24("TIT2", synchsafe(3) + "xyz", 0x09) + frame24("TPE1", "\x03" "B2")) + kAudio +
-             id3v1("V1", "A1", "L1"),
+         id3('\x04', frame24("TIT2", synchsafe(3) + "xyz", 0x09) + frame24("TPE1",
+                                                                           "\x03"
+                                                                           "B2")) +
+             kAudio + id3v1("V1", "A1", "L1"),
          {"V1", "B2", "L1"}},
         {"a frame past the tag's end ends the walk",
-         id3('\x04', frame24("TIT2", "\x03" "Kept") + "TPE1" + synchsafe(5000) + std::string(2, '\0') + "\x03" "x") +
+         id3('\x04', frame24("TIT2",
+                             "\x03"
+                             "Kept") +
+                         "TPE1" + synchsafe(5000) + std::string(2, '\0') +
+                         "\x03"
+                         "x") +
              kAudio,
          {"Kept", "<none>", "<none>"}},
         {"padding ends the walk",
-         id3('\x04', frame24("TIT2", "\x03" "T") + std::string(20, '\0') + frame24("TPE1", "\x03" "Hidden")) + kAudio,
+         id3('\x04', frame24("TIT2",
+                             "\x03"
+                             "T") +
+                         std::string(20, '\0') +
+                         frame24("TPE1",
+                                 "\x03"
+                                 "Hidden")) +
+             kAudio,
          {"T", "<none>", "<none>"}},
         {"version 2.2 frames",
          id3('\x02', frame22("TT2", std::string("\x01\xFF\xFE\x8C\x4E\x00\x00", 7)) + frame22("TP1", Z + "Two") +
-                         frame22("TAL", std::string("\x00" "Old", 4))) +
+                         frame22("TAL", std::string("\x00"
+                                                    "Old",
+                                                    4))) +
              kAudio,
          {"二", "Two", "Old"}},
         {"version 2.2 frame past the tag's end",
-         id3('\x02', frame22("TT2", std::string("\x00" "In", 3)) + "TP1" + std::string("\x00\x10\x00", 3) + "x") +
+         id3('\x02', frame22("TT2", std::string("\x00"
+                                                "In",
+                                                3)) +
+                         "TP1" + std::string("\x00\x10\x00", 3) + "x") +
              kAudio,
          {"In", "<none>", "<none>"}},
         {"a compressed version 2.2 tag is not read",
-         id3('\x02', frame22("TT2", std::string("\x00" "Zip", 4)), 0x40) + kAudio,
+         id3('\x02',
+             frame22("TT2", std::string("\x00"
+                                        "Zip",
+                                        4)),
+             0x40) +
+             kAudio,
          {"<none>", "<none>", "<none>"}},
     };
     for (const Case& c : cases) {
@@ -164,11 +214,20 @@ TEST_F(TagFormats, Id3PicturesOfVersions24And22) {
             unsynchronisedJpeg += '\0';
         }
     }
-    const std::string file =
-        id3('\x04', frame24("APIC", std::string("\x01image/png\0\x04\xFF\xFE" "B\0\0\0", 18) + "PNG") +
-                        frame24("APIC", std::string("\x03image/jpeg\0\x03" "正\0", 17) + unsynchronisedJpeg, 0x02) +
-                        frame24("TIT2", "\x03" "T")) +
-        kAudio;
+    const std::string file = id3('\x04', frame24("APIC", std::string("\x01image/png\0\x04\xFF\xFE"
+                                                                     "B\0\0\0",
+                                                                     18) +
+                                                             "PNG") +
+                                             frame24("APIC",
+                                                     std::string("\x03image/jpeg\0\x03"
+                                                                 "正\0",
+                                                                 17) +
+                                                         unsynchronisedJpeg,
+                                                     0x02) +
+                                             frame24("TIT2",
+                                                     "\x03"
+                                                     "T")) +
+                             kAudio;
     const TagInfo tags = readAll("pic.mp3", file);
     EXPECT_EQ(tags.source, "id3v2.4");
     ASSERT_EQ(tags.pictures.size(), 2u);
@@ -179,10 +238,9 @@ TEST_F(TagFormats, Id3PicturesOfVersions24And22) {
     EXPECT_EQ(tags.pictures[1].description, "B");
     EXPECT_EQ(tags.title, "T");
 
-    const TagInfo old =
-        readAll("old.mp3", id3('\x02', frame22("PIC", Z + "JPG\x03" + Z + "JJ") +
-                                           frame22("PIC", Z + "PNG" + Z + "d" + Z + "PP")) +
-                               kAudio);
+    const TagInfo old = readAll("old.mp3", id3('\x02', frame22("PIC", Z + "JPG\x03" + Z + "JJ") +
+                                                           frame22("PIC", Z + "PNG" + Z + "d" + Z + "PP")) +
+                                               kAudio);
     ASSERT_EQ(old.pictures.size(), 2u);
     EXPECT_EQ(old.pictures[0].mime_type, "image/jpeg");
     EXPECT_EQ(bytesOf(old.pictures[0]), "JJ");
@@ -192,12 +250,19 @@ TEST_F(TagFormats, Id3PicturesOfVersions24And22) {
 
 TEST_F(TagFormats, Id3LyricFrames) {
     const std::string uslt = Z + "eng" + "desc" + Z + "line one\nline two";
-    const std::string usltUtf16 = "\x01zho\xFF\xFE" "d" + Z + Z + Z + "\xFF\xFE" "a" + Z + "\n" + Z + "b" + Z + "c";
-    const std::string syltMs =
-        "\x03zho\x02\x01" + Z + "\n第一" + Z + be32(500) + "\n第二" + Z + be32(1500);
+    const std::string usltUtf16 =
+        "\x01zho\xFF\xFE"
+        "d" +
+        Z + Z + Z +
+        "\xFF\xFE"
+        "a" +
+        Z + "\n" + Z + "b" + Z + "c";
+    const std::string syltMs = "\x03zho\x02\x01" + Z + "\n第一" + Z + be32(500) + "\n第二" + Z + be32(1500);
     const std::string syltFrames = "\x03zho\x01\x01" + Z + "x" + Z + be32(20);
     const std::string syltCut = "\x03zho\x02\x01" + Z + "one" + Z + be32(10) + "two";
-    const std::string title = frame24("TIT2", "\x03" "After");
+    const std::string title = frame24("TIT2",
+                                      "\x03"
+                                      "After");
     struct Case {
         const char* name;
         std::string frames;
@@ -210,18 +275,23 @@ TEST_F(TagFormats, Id3LyricFrames) {
          EmbeddedLyric{K::Uslt, "line one\nline two", {}}, true},
         {"USLT in UTF-16 with an odd length", frame24("USLT", usltUtf16), EmbeddedLyric{K::Uslt, "a\nb", {}}, false},
         {"an unterminated description gives nothing",
-         frame24("USLT", "\x01" "eng\xFF\xFE" "d" + Z) + title, std::nullopt, true},
+         frame24("USLT",
+                 "\x01"
+                 "eng\xFF\xFE"
+                 "d" +
+                     Z) +
+             title,
+         std::nullopt, true},
         {"SYLT in milliseconds beats an earlier USLT", frame24("USLT", uslt) + frame24("SYLT", syltMs),
          EmbeddedLyric{K::Sylt, "", {{500, "第一"}, {1500, "第二"}}}, false},
         {"SYLT in MPEG frames is skipped", frame24("SYLT", syltFrames) + frame24("USLT", uslt),
          EmbeddedLyric{K::Uslt, "line one\nline two", {}}, false},
-        {"a SYLT entry cut short ends the entries", frame24("SYLT", syltCut),
-         EmbeddedLyric{K::Sylt, "", {{10, "one"}}}, false},
-        {"64 MB of text are skipped, the rest is read",
-         "USLT" + synchsafe(64u << 20) + Z + Z + Z + "eng" + Z, std::nullopt, false},
+        {"a SYLT entry cut short ends the entries", frame24("SYLT", syltCut), EmbeddedLyric{K::Sylt, "", {{10, "one"}}},
+         false},
+        {"64 MB of text are skipped, the rest is read", "USLT" + synchsafe(64u << 20) + Z + Z + Z + "eng" + Z,
+         std::nullopt, false},
         {"a lyric longer than the limit is skipped",
-         frame24("USLT", Z + "eng" + Z + std::string(kMaxEmbeddedLyricBytes, 'x')) + title,
-         std::nullopt, true},
+         frame24("USLT", Z + "eng" + Z + std::string(kMaxEmbeddedLyricBytes, 'x')) + title, std::nullopt, true},
     };
     for (const Case& c : cases) {
         const TagInfo tags = readAll("lyric.mp3", id3('\x04', c.frames) + kAudio);
@@ -291,7 +361,8 @@ TEST_F(TagFormats, FlacMetadataBlocks) {
          flacFile(flacBlock(6, flacPicture(3, "image/jpeg", "JPG", 0xFFFFFFF0)) + comments),
          {"标题", "b", "<none>"},
          {}},
-        {"a link instead of a picture", flacFile(flacBlock(6, flacPicture(3, "-->", "http://x"), true)),
+        {"a link instead of a picture",
+         flacFile(flacBlock(6, flacPicture(3, "-->", "http://x"), true)),
          {"<none>", "<none>", "<none>"},
          {}},
         {"a comment longer than its block keeps what came before",
@@ -308,7 +379,10 @@ TEST_F(TagFormats, FlacMetadataBlocks) {
          {"标题", "b", "<none>"},
          {}},
         {"after an ID3v2 tag, which is not read",
-         id3('\x04', frame24("TIT2", "\x03" "id3")) + flacFile(comments),
+         id3('\x04', frame24("TIT2",
+                             "\x03"
+                             "id3")) +
+             flacFile(comments),
          {"标题", "b", "<none>"},
          {}},
         {"not FLAC", std::string("fLaX") + comments, {"<none>", "<none>", "<none>"}, {}},
@@ -375,9 +449,8 @@ std::string pictureComment(std::uint32_t type, const std::string& data) {
 TEST_F(TagFormats, OggCommentPackets) {
     const std::string head = "OpusHead" + std::string(11, '\x01');
     const std::string picture(70000, 'P');  // the comment spans several pages
-    const std::string tags =
-        "OpusTags" + vorbisComments({pictureComment(4, "BACK"), pictureComment(3, picture), "TITLE=Opus 标题",
-                                     "UNSYNCEDLYRICS=a\nb", "LYRICS=later"});
+    const std::string tags = "OpusTags" + vorbisComments({pictureComment(4, "BACK"), pictureComment(3, picture),
+                                                          "TITLE=Opus 标题", "UNSYNCEDLYRICS=a\nb", "LYRICS=later"});
     const std::string opus = oggPages({head}) + oggPages({tags}, 1, 20) + oggPages({"audio"});
     TagInfo read = readAll("a.opus", opus);
     EXPECT_EQ(read.source, "opus");
@@ -398,7 +471,10 @@ TEST_F(TagFormats, OggCommentPackets) {
     const std::string vorbis = oggPages({"\x01vorbis" + std::string(23, '\0')}) + other +
                                oggPages({"\x03vorbis" + vorbisComments({"TITLE=V", "ARTIST=W"}) + "\x01"});
     EXPECT_EQ(fieldsOf(readAll("v.oga", vorbis)), (Fields{"V", "W", "<none>"}));
-    const std::string flac = oggPages({std::string("\x7F" "FLAC\x01\x00\x00\x01" "fLaC", 13) +
+    const std::string flac = oggPages({std::string("\x7F"
+                                                   "FLAC\x01\x00\x00\x01"
+                                                   "fLaC",
+                                                   13) +
                                        flacBlock(0, std::string(34, '\0'))}) +
                              oggPages({flacBlock(4, vorbisComments({"TITLE=F"}), true)});
     EXPECT_EQ(readAll("f.oga", flac).title, "F");
@@ -419,16 +495,22 @@ std::string dataAtom(std::uint32_t type, const std::string& value) {
 
 std::string mp4File(const std::string& ilstBody, const std::string& before = std::string()) {
     const std::string meta = atom("meta", be32(0) + atom("hdlr", std::string(25, '\0')) + atom("ilst", ilstBody));
-    return atom("ftyp", "M4A " + be32(0)) + before + atom("moov", atom("mvhd", std::string(100, '\0')) +
-                                                                       atom("udta", meta)) +
+    return atom("ftyp", "M4A " + be32(0)) + before +
+           atom("moov", atom("mvhd", std::string(100, '\0')) + atom("udta", meta)) +
            atom("mdat", std::string(64, '\x11'));
 }
 
 TEST_F(TagFormats, Mp4Atoms) {
     const std::string items = atom("\xA9nam", dataAtom(1, "标题")) +
-                              atom("\xA9" "ART", dataAtom(1, "甲") + dataAtom(1, "乙")) +
+                              atom(
+                                  "\xA9"
+                                  "ART",
+                                  dataAtom(1, "甲") + dataAtom(1, "乙")) +
                               atom("covr", dataAtom(13, "JPEG") + dataAtom(14, "PNG") + dataAtom(99, "???")) +
-                              atom("\xA9" "alb", dataAtom(2, std::string("\x4E\x2D", 2)));
+                              atom(
+                                  "\xA9"
+                                  "alb",
+                                  dataAtom(2, std::string("\x4E\x2D", 2)));
     std::string deep = atom("free", "");
     for (int i = 0; i < 10000; ++i) {
         deep = atom("trak", deep);
@@ -445,7 +527,10 @@ TEST_F(TagFormats, Mp4Atoms) {
         {"a 64-bit size before the movie", mp4File(items, big), {"标题", "甲", "中"}, 2},
         {"atoms nested 10,000 deep are passed over", mp4File(items, deep), {"标题", "甲", "中"}, 2},
         {"an item past its parent ends the list",
-         mp4File(atom("\xA9nam", dataAtom(1, "t")) + be32(4000) + "\xA9" "ART" + dataAtom(1, "a")),
+         mp4File(atom("\xA9nam", dataAtom(1, "t")) + be32(4000) +
+                 "\xA9"
+                 "ART" +
+                 dataAtom(1, "a")),
          {"t", "<none>", "<none>"},
          0},
         {"a cover declaring 4 GB is refused",
@@ -467,9 +552,9 @@ TEST_F(TagFormats, Mp4Atoms) {
     EXPECT_EQ(tags.pictures[1].mime_type, "image/png");
     EXPECT_EQ(bytesOf(tags.pictures[1]), "PNG");
     // A "meta" without version and flags, as some QuickTime files write it.
-    const std::string quickTime = atom("ftyp", "qt  " + be32(0)) +
-                                  atom("moov", atom("udta", atom("meta", atom("hdlr", std::string(25, '\0')) +
-                                                                             atom("ilst", items))));
+    const std::string quickTime =
+        atom("ftyp", "qt  " + be32(0)) +
+        atom("moov", atom("udta", atom("meta", atom("hdlr", std::string(25, '\0')) + atom("ilst", items))));
     EXPECT_EQ(readAll("q.mp4", quickTime).title, "标题");
 }
 
@@ -488,10 +573,10 @@ std::string apeTag(const std::vector<std::string>& items, std::uint32_t version 
 }
 
 TEST_F(TagFormats, ApeTags) {
-    const std::vector<std::string> items = {
-        apeItem("TITLE", "标题"), apeItem("Artist", std::string("甲\0乙", 7)),
-        apeItem("Cover Art (Back)", std::string("b.png\0PNGDATA", 13), 2),
-        apeItem("Cover Art (Front)", std::string("f.jpg\0\xFF\xD8\xFF\xE0", 10), 2), apeItem("Album", "Alb")};
+    const std::vector<std::string> items = {apeItem("TITLE", "标题"), apeItem("Artist", std::string("甲\0乙", 7)),
+                                            apeItem("Cover Art (Back)", std::string("b.png\0PNGDATA", 13), 2),
+                                            apeItem("Cover Art (Front)", std::string("f.jpg\0\xFF\xD8\xFF\xE0", 10), 2),
+                                            apeItem("Album", "Alb")};
     struct Case {
         const char* name;
         std::string file;
@@ -506,7 +591,10 @@ TEST_F(TagFormats, ApeTags) {
          kAudio + apeTag({apeItem("Title", "T"), le32(5000) + le32(0) + "Artist" + '\0' + "x"}),
          {"T", "<none>", "<none>"},
          0},
-        {"a tag larger than the file", apeTag({apeItem("Title", "T")}, 2000, 100000), {"<none>", "<none>", "<none>"}, 0},
+        {"a tag larger than the file",
+         apeTag({apeItem("Title", "T")}, 2000, 100000),
+         {"<none>", "<none>", "<none>"},
+         0},
         {"an unknown version", kAudio + apeTag({apeItem("Title", "T")}, 3000), {"<none>", "<none>", "<none>"}, 0},
     };
     for (const Case& c : cases) {
@@ -522,8 +610,10 @@ TEST_F(TagFormats, ApeTags) {
     EXPECT_EQ(tags.pictures[1].picture_type, 4);
     EXPECT_EQ(bytesOf(tags.pictures[1]), "PNGDATA");
     // In an MP3 file an ID3v2 tag wins over the APE tag, which wins over ID3v1.
-    const TagInfo mp3 = readAll("a.mp3", id3('\x04', frame24("TIT2", "\x03" "v2")) + kAudio +
-                                             apeTag({apeItem("Artist", "ape")}) + id3v1("1", "2", "3"));
+    const TagInfo mp3 = readAll("a.mp3", id3('\x04', frame24("TIT2",
+                                                             "\x03"
+                                                             "v2")) +
+                                             kAudio + apeTag({apeItem("Artist", "ape")}) + id3v1("1", "2", "3"));
     EXPECT_EQ(fieldsOf(mp3), (Fields{"v2", "ape", "3"}));
     EXPECT_EQ(mp3.source, "id3v2.4");
 }

@@ -55,9 +55,8 @@ std::string runAndRead(const std::string& command) {
 std::vector<std::string> crossCheckFiles() {
     std::vector<std::string> files;
     for (const char* name : {"v23_latin1.mp3", "v23_utf16.mp3", "v24.mp3", "tagged.ogg", "tagged.wma", "titled.flac",
-                             "v24_utf8.mp3", "v24_utf16.mp3", "v24_utf16be.mp3", "v22.mp3", "apev2.mp3",
-                             "tagged.flac", "tagged.opus", "tagged.oga", "lyrics.ogg", "tagged.m4a", "tagged.wv",
-                             "tagged.aac"}) {
+                             "v24_utf8.mp3", "v24_utf16.mp3", "v24_utf16be.mp3", "v22.mp3", "apev2.mp3", "tagged.flac",
+                             "tagged.opus", "tagged.oga", "lyrics.ogg", "tagged.m4a", "tagged.wv", "tagged.aac"}) {
         files.push_back(sourcePath(std::string("tests/fixtures/tags/") + name));
     }
     // Samples from other encoders, kept beside the repository where present.

@@ -22,9 +22,10 @@ TEST(XspfPlaylist, SaveAsAndOpenAgain) {
     for (const char* name : {"a & b.flac", "中文 #1.opus", "album.flac", "untitled.ogg"}) {
         writeBytes(temp.file(name), "");
     }
-    writeBytes(temp.file("album.cue"), "FILE \"album.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n"
-                                       "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Two\"\n"
-                                       "    INDEX 01 01:00:00\n");
+    writeBytes(temp.file("album.cue"),
+               "FILE \"album.flac\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"One\"\n"
+               "    INDEX 01 00:00:00\n  TRACK 02 AUDIO\n    TITLE \"Two\"\n"
+               "    INDEX 01 01:00:00\n");
     Playlist list;
     list.addPath(temp.file("a & b.flac"), std::string("Song <1>"), 61);
     list.itemAt(0).artist = "Singer";

@@ -32,7 +32,11 @@ std::string synchsafe(std::uint32_t v) {
 
 // An MP3 whose ID3v2.4 tag holds one UTF-8 USLT frame.
 std::string mp3WithLyric(const std::string& text) {
-    const std::string body = std::string("\x03" "eng", 4) + std::string(1, '\0') + text;
+    const std::string body = std::string(
+                                 "\x03"
+                                 "eng",
+                                 4) +
+                             std::string(1, '\0') + text;
     const std::string frame = "USLT" + synchsafe(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body;
     return std::string("ID3\x04\x00\x00", 6) + synchsafe(static_cast<std::uint32_t>(frame.size())) + frame +
            std::string(300, '\xAA');
@@ -58,7 +62,10 @@ TEST(EmbeddedLyrics, TimedOrUntimed) {
         std::vector<std::int32_t> times;
     };
     const Case cases[] = {
-        {"LRC text in USLT", {K::Uslt, "[ti:x]\r\n[00:02.00]two\r\n[00:01.00]one\r\n", {}}, true, {"two", "one"},
+        {"LRC text in USLT",
+         {K::Uslt, "[ti:x]\r\n[00:02.00]two\r\n[00:01.00]one\r\n", {}},
+         true,
+         {"two", "one"},
          {1000, 2000}},
         {"plain text: its lines, blank lines around it dropped",
          {K::Vorbis, "\n\nfirst\n\nsecond\r\n\n", {}},

@@ -35,12 +35,12 @@ TEST_F(NewFormatsFolder, EachFileIsOneItemWithItsTitleAndCover) {
     fs::create_directories(music);
     // file -> the title it shows; the tagged ones also carry a cover.
     const std::map<std::string, std::string> tagged = {
-        {"tags/v24_utf8.mp3", "晨光 UTF-8"}, {"tags/v22.mp3", "二点二"},      {"tags/apev2.mp3", "APE 标题"},
-        {"tags/tagged.flac", "FLAC 标题"},   {"tags/tagged.opus", "Opus 标题"}, {"tags/tagged.oga", "Oga 标题"},
+        {"tags/v24_utf8.mp3", "晨光 UTF-8"}, {"tags/v22.mp3", "二点二"},         {"tags/apev2.mp3", "APE 标题"},
+        {"tags/tagged.flac", "FLAC 标题"},   {"tags/tagged.opus", "Opus 标题"},  {"tags/tagged.oga", "Oga 标题"},
         {"tags/tagged.m4a", "M4A 标题"},     {"tags/tagged.wv", "WavPack 标题"}, {"tags/tagged.aac", "AAC 标题"},
     };
     const std::map<std::string, std::string> untagged = {
-        {"media/tone.m4b", "tone"}, {"media/tone.mp4", "tone"}, {"media/tone.mka", "tone"},
+        {"media/tone.m4b", "tone"}, {"media/tone.mp4", "tone"},  {"media/tone.mka", "tone"},
         {"media/clip.mkv", "clip"}, {"media/tone.webm", "tone"}, {"media/tone.dsf", "tone"},
     };
     std::map<std::string, std::string> expected;

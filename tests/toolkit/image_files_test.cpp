@@ -280,12 +280,9 @@ TEST(ImageFiles, PicturesDecodeAtTheProbedSize) {
         int w, h;
         int expectW, expectH;
     } cases[] = {
-        {"a.bmp", EncodedKind::Bmp, 30, 20, 30, 20},
-        {"a.gif", EncodedKind::Gif, 17, 9, 17, 9},
-        {"a.jpg", EncodedKind::Jpeg, 64, 48, 64, 48},
-        {"big.jpg", EncodedKind::Jpeg, 3000, 3000, 1500, 1500},
-        {"a.png", EncodedKind::Png, 40, 30, 40, 30},
-        {"big.png", EncodedKind::Png, 4000, 2000, 2000, 1000},
+        {"a.bmp", EncodedKind::Bmp, 30, 20, 30, 20},  {"a.gif", EncodedKind::Gif, 17, 9, 17, 9},
+        {"a.jpg", EncodedKind::Jpeg, 64, 48, 64, 48}, {"big.jpg", EncodedKind::Jpeg, 3000, 3000, 1500, 1500},
+        {"a.png", EncodedKind::Png, 40, 30, 40, 30},  {"big.png", EncodedKind::Png, 4000, 2000, 2000, 1000},
     };
     for (const Case& c : cases) {
         // Qt writes no GIF: that one is a small file made by ffmpeg.
