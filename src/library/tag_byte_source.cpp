@@ -24,28 +24,31 @@ bool TagByteSource::readU32BE(std::uint32_t& value) {
     return true;
 }
 
-bool TagByteSource::readBytes(std::uint64_t n, std::vector<std::uint8_t>& out) {
-    if (n > remaining()) {
+namespace {
+
+// Fills a byte container with exactly n bytes of the source, or leaves it
+// empty when the source cannot hold that many.
+template <typename Container>
+bool readInto(TagByteSource& source, std::uint64_t n, Container& out) {
+    if (n > source.remaining()) {
         return false;
     }
     out.resize(static_cast<std::size_t>(n));
-    if (read(out.data(), out.size()) != out.size()) {
+    if (source.read(out.data(), out.size()) != out.size()) {
         out.clear();
         return false;
     }
     return true;
 }
 
+}  // namespace
+
+bool TagByteSource::readBytes(std::uint64_t n, std::vector<std::uint8_t>& out) {
+    return readInto(*this, n, out);
+}
+
 bool TagByteSource::readText(std::uint64_t n, std::string& out) {
-    if (n > remaining()) {
-        return false;
-    }
-    out.resize(static_cast<std::size_t>(n));
-    if (read(out.data(), out.size()) != out.size()) {
-        out.clear();
-        return false;
-    }
-    return true;
+    return readInto(*this, n, out);
 }
 
 std::size_t SpanByteSource::read(void* buffer, std::size_t n) {

@@ -13,20 +13,12 @@
 #include "library/media_item.h"
 #include "library/tag_reader.h"
 #include "platform/ansi_codec.h"
+#include "tag_test_fields.h"
 
 namespace {
 
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
 std::string le32(std::uint32_t v) {
     return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-
-std::string synchsafe(std::uint32_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
 }
 
 const std::string kAudio(300, '\xAA');
@@ -49,29 +41,6 @@ std::string frame22(const std::string& id, const std::string& body) {
 
 std::string id3(char major, const std::string& frames, char flags = 0) {
     return std::string("ID3") + major + '\0' + flags + synchsafe(static_cast<std::uint32_t>(frames.size())) + frames;
-}
-
-std::string id3v1(const std::string& title, const std::string& artist, const std::string& album) {
-    const auto field = [](std::string text) {
-        text.resize(30, '\0');
-        return text;
-    };
-    std::string tag = "TAG" + field(title) + field(artist) + field(album);
-    tag.resize(128, '\0');
-    return tag;
-}
-
-struct Fields {
-    std::string title, artist, album;
-    bool operator==(const Fields&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Fields& f) {
-    return os << "{" << f.title << " | " << f.artist << " | " << f.album << "}";
-}
-
-Fields fieldsOf(const TagInfo& tags) {
-    return {tags.title.value_or("<none>"), tags.artist.value_or("<none>"), tags.album.value_or("<none>")};
 }
 
 TagInfo readAll(const std::string& name, const std::string& bytes) {

@@ -13,17 +13,9 @@
 #include "library/vorbis_comment_tag.h"
 #include "platform/ansi_codec.h"
 #include "support/test_support.h"
+#include "tag_test_fields.h"
 
 namespace {
-
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
-std::string synchsafe(std::uint32_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
 
 // An ID3v2 frame: identifier, big-endian size, two flag bytes, body.
 std::string frame(const std::string& id, const std::string& body) {
@@ -40,18 +32,6 @@ std::string id3v2(const std::string& frames, char major = 3, char flags = 0, std
     return std::string("ID3") + major + '\0' + flags + synchsafe(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-std::string field30(const std::string& text) {
-    std::string f = text.substr(0, 30);
-    f.resize(30, '\0');
-    return f;
-}
-
-std::string id3v1(const std::string& title, const std::string& artist, const std::string& album) {
-    std::string tag = "TAG" + field30(title) + field30(artist) + field30(album);
-    tag.resize(128, '\0');
-    return tag;
-}
-
 // A stand-in for MPEG audio between the tags.
 const std::string kAudio(300, '\xAA');
 
@@ -61,19 +41,6 @@ public:
     void pictureReady(const TagPicture& picture) override { pictures.push_back(picture); }
     std::vector<TagPicture> pictures;
 };
-
-struct Fields {
-    std::string title, artist, album;
-    bool operator==(const Fields&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Fields& f) {
-    return os << "{" << f.title << " | " << f.artist << " | " << f.album << "}";
-}
-
-Fields fieldsOf(const TagInfo& tags) {
-    return {tags.title.value_or("<none>"), tags.artist.value_or("<none>"), tags.album.value_or("<none>")};
-}
 
 TagInfo readMemory(const std::string& name, const std::string& bytes, TagPictureSink* sink = nullptr) {
     ScopedMemoryFile file(bytes.data(), bytes.size(), name);
