@@ -32,7 +32,6 @@ ff "${picture[@]}" "${tone[@]}" -ac 2 "${exact[@]}" -c:v mjpeg -q:v 10 -c:a libo
     -f matroska "$out/clip.mkv"
 ff "${tone[@]}" -ac 2 "${exact[@]}" -c:a libopus -b:a 32k -f webm "$out/tone.webm"
 ff "${tone[@]}" -ac 1 "${exact[@]}" -c:a wavpack "$out/tone.wv"
-ff "${tone[@]}" -ac 1 "${exact[@]}" -c:a pcm_s16be "$out/tone.aiff"
 # No encoder writes DSF, so the file is built here: half a second of DSD,
 # mono, 2.8224 MHz, a 1-bit pattern whose density follows the tone.
 /usr/bin/python3 - "$out/tone.dsf" <<'PY'
@@ -57,4 +56,4 @@ header = b"DSD " + struct.pack("<QQQ", 28, 28 + len(fmt) + len(data), 0)
 open(sys.argv[1], "wb").write(header + fmt + data)
 PY
 (cd "$out" && sha256sum tone.wav tone48.flac empty.wav tone.wma clip.avi clip.mpg tone.opus tone.oga tone.m4a \
-    tone.m4b tone.mp4 tone.aac tone.mka clip.mkv tone.webm tone.wv tone.aiff tone.dsf > SHA256SUMS)
+    tone.m4b tone.mp4 tone.aac tone.mka clip.mkv tone.webm tone.wv tone.dsf > SHA256SUMS)

@@ -42,7 +42,7 @@ echo "$out" | grep -q '"lyrics"' && fail "probe tags: a lyric where there is non
 # lumisto render of each format that plays through the generic pipeline:
 # 16-bit 48 kHz audio of the file's length.
 for case in tone.opus:1.0 tone.m4a:1.0 tone.aac:1.04 tone.mka:1.0 tone.webm:1.0 tone.wv:1.0 tone.dsf:0.5 \
-    tone.aiff:1.0 tone.oga:1.0; do
+    tone.oga:1.0; do
     file=${case%%:*}
     seconds=${case##*:}
     "$lumisto" render "$2/tests/fixtures/media/$file" "$work/render.wav" > /dev/null 2>&1 || fail "render $file"

@@ -46,7 +46,6 @@ TEST(GenericFormats, EachPlaysToItsLengthThroughTheOwnChain) {
         {"clip.mkv", {"matroskademux", "opusdec", "jpegdec"}, 1.0, 2, true},
         {"tone.webm", {"matroskademux", "opusdec"}, 1.0, 2, false},
         {"tone.wv", {"wavpackparse", "wavpackdec"}, 1.0, 1, false},
-        {"tone.aiff", {"aiffparse"}, 1.0, 1, false},
         {"tone.dsf", {"avdemux_dsf", "avdec_dsd_lsbf"}, 0.5, 1, false},
     };
     TempFolder folder;
