@@ -1,5 +1,6 @@
-// MP3 files from outside through the ID3 version 1 and 2.3 readers, with
-// pictures asked for.
+// MP3 files from outside through the ID3 version 1, APE and ID3 version 2
+// (2.2, 2.3, 2.4) readers, with pictures asked for, and once more with
+// lyrics asked for too.
 #include "fuzz_target.h"
 
 #include <cstdint>
@@ -25,5 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScopedMemoryFile file(data, size, "FUZZ.MP3");
     Sink sink;
     readFileTags("FUZZ.MP3", kMediaTypeMp3, &sink);
+    readFileTagsWith("FUZZ.MP3", kMediaTypeMp3, TagWants{true, true});
     return 0;
 }

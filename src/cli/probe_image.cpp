@@ -19,8 +19,8 @@ struct Format {
 
 const Format kFormats[] = {
     {"BMP", "bmp", kImageFormatBmp, LoadBmp},   {"GIF", "gif", kImageFormatGif, LoadGif},
-    {"JPG", "jpeg", kImageFormatJpeg, LoadJpg}, {"PSD", "psd", kImageFormatPsd, LoadPsd},
-    {"RLE", "rle", kImageFormatRle, LoadRle},
+    {"JPG", "jpeg", kImageFormatJpeg, LoadJpg}, {"PNG", "png", kImageFormatPng, LoadPng},
+    {"PSD", "psd", kImageFormatPsd, LoadPsd},   {"RLE", "rle", kImageFormatRle, LoadRle},
 };
 
 std::string upperExtension(const std::string& name) {
@@ -41,7 +41,7 @@ std::string upperExtension(const std::string& name) {
 
 // {"format", "width", "height", "has_alpha", "sha256"}: the image LoadImageFile
 // makes of the file, chosen by the file's first bytes when its extension is
-// none of the five; the hash covers the pixels as little-endian 0xAARRGGBB
+// none of the six; the hash covers the pixels as little-endian 0xAARRGGBB
 // words, rows from the top.
 ProbeResult probeImage(const ProbeRequest& request) {
     ProbeResult result;
@@ -60,9 +60,7 @@ ProbeResult probeImage(const ProbeRequest& request) {
             }
         }
         if (format == nullptr) {
-            result.error = code == kImageFormatPng
-                               ? trArgs("\"%1\" is a PNG file, which Lumisto cannot load", {request.file})
-                               : trArgs("\"%1\" is not an image Lumisto can load", {request.file});
+            result.error = trArgs("\"%1\" is not an image Lumisto can load", {request.file});
             return result;
         }
     }

@@ -7,15 +7,22 @@
 
 namespace {
 
-constexpr std::array<FileDialogFilter, 22> kMediaFilters = {{
+// The three "all" rows end with the formats of today's libraries, and the
+// fourth row offers the formats music is usually kept in.
+constexpr std::array<FileDialogFilter, 23> kMediaFilters = {{
     {trNoop("All audio and video files"),
      "*.avi;*.vob;*.m1v; *.mpg; *.mpeg;*.mov; *.qt;*.rm; *.rmvb;*.dat;*.asf; *.wma; *.wmv;*.aif; *.aifc; "
      "*.aiff;*.snd; *.au;*.fla; *.flac;*.rmi; *.mid; *.midi;*.mp1; *.mp2; *.mp3; *.mpa; *.mp3pro;*.ape; "
-     "*.mac;*.tta;*.ogg;*.wav;"},
+     "*.mac;*.tta;*.ogg;*.wav;*.opus; *.oga; *.m4a; *.m4b; *.mp4; *.aac; *.mka; *.mkv; *.webm; *.wv; *.dsf;"},
     {trNoop("All audio files"),
      "*.aif; *.aifc; *.aiff;*.snd; *.au;*.fla; *.flac;*.rmi; *.mid; *.midi;*.mp1; *.mp2; *.mp3; *.mpa; "
-     "*.mp3pro;*.ape; *.mac;*.rm;*.tta;*.ogg;*.wav;*.asf; *.wma;"},
-    {trNoop("All video files"), "*.avi;*.vob;*.m1v; *.mpg; *.mpeg;*.qt; *.mov;*.rm; *.rmvb;*.dat;*.asf; *.wmv;"},
+     "*.mp3pro;*.ape; *.mac;*.rm;*.tta;*.ogg;*.wav;*.asf; *.wma;*.opus; *.oga; *.m4a; *.m4b; *.aac; *.mka; "
+     "*.wv; *.dsf;"},
+    {trNoop("All video files"),
+     "*.avi;*.vob;*.m1v; *.mpg; *.mpeg;*.qt; *.mov;*.rm; *.rmvb;*.dat;*.asf; *.wmv;*.mp4; *.mkv; *.webm;"},
+    {trNoop("Common music"),
+     "*.mp3; *.flac; *.ogg; *.opus; *.oga; *.m4a; *.m4b; *.aac; *.wma; *.ape; *.wv; *.wav; *.aiff; *.aif; *.mka; "
+     "*.dsf;"},
     {trNoop("AIFF audio files (*.aif; *.aifc; *.aiff)"), "*.aif; *.aifc; *.aiff;"},
     {trNoop("AU audio files (*.au; *.snd)"), "*.snd; *.au;"},
     {trNoop("CUE sheets (*.cue)"), "*.cue;"},
@@ -37,15 +44,16 @@ constexpr std::array<FileDialogFilter, 22> kMediaFilters = {{
     {trNoop("Windows Media video files (*.asf; *.wmv)"), "*.asf; *.wmv;"},
 }};
 
-constexpr std::array<FileDialogFilter, 7> kPlaylistFilters = {{
-    {trNoop("Playlist files (*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl)"),
-     "*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl"},
+constexpr std::array<FileDialogFilter, 8> kPlaylistFilters = {{
+    {trNoop("Playlist files (*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl; *.xspf)"),
+     "*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl; *.xspf"},
     {trNoop("Lumisto playlists (*.lpl)"), "*.lpl"},
     {trNoop("Foobar playlists (*.fpl)"), "*.fpl"},
     {trNoop("M3U playlists (*.m3u; *.m3u8)"), "*.m3u; *.m3u8"},
     {trNoop("PLS playlists (*.pls)"), "*.pls"},
     {trNoop("TTPlayer playlists (*.ttbl; *.ttpl)"), "*.ttbl; *.ttpl"},
     {trNoop("Windows Media Player playlists (*.asx; *.wpl)"), "*.asx; *.wpl"},
+    {trNoop("XSPF playlists (*.xspf)"), "*.xspf"},
 }};
 
 // The labels in the user's language (`tr` keeps its texts for the whole

@@ -180,6 +180,19 @@ int Playlist::openPlaylistFile(std::string_view playlistPath) {
     int result = -2;
     if (hasExtension(path, "lpl")) {
         result = loadPlaylistFile(*this, path);
+    } else if (hasExtension(path, "xspf")) {
+        // A list that names a track's title names its artist and album too;
+        // the tags of such an item are not read, so they come from the list.
+        result = readXspfPlaylist(path, [this, &add](const XspfTrack& track) {
+            const int before = count();
+            const int position = add(track.location, track.title, track.duration);
+            if (track.title && position == before && count() == before + 1) {
+                MediaItem& item = itemAt(position);
+                item.artist = track.creator;
+                item.album = track.album;
+            }
+            return position;
+        });
     } else {
         for (const PlaylistFormat& format : kFormats) {
             if (hasExtension(path, format.extension)) {

@@ -1,6 +1,8 @@
 #include "lyrics/lyric_model.h"
 
 #include "io/memory_files.h"
+#include "library/tag_reader.h"
+#include "lyrics/embedded_lyrics.h"
 
 namespace {
 
@@ -24,6 +26,7 @@ void LyricModel::reset() {
     m_entries.clear();
     m_lines.clear();
     m_words.clear();
+    m_untimed = false;
 }
 
 void LyricModel::loadForItem(const LyricTrack& item) {
@@ -41,11 +44,28 @@ void LyricModel::loadForItem(const LyricTrack& item) {
     if (!m_entries.empty()) {
         return;
     }
-    if (const std::optional<std::string> file = findLyricFile(item)) {
-        parse(*file);
-        if (m_panelUpdate) {
-            m_panelUpdate(0);
+    std::optional<EmbeddedLyricText> embedded;
+    if (item.time_begin < 0) {
+        if (const std::optional<EmbeddedLyric> lyric = readEmbeddedLyric(item.path)) {
+            embedded = embeddedLyricText(*lyric);
         }
+    }
+    bool loaded = false;
+    if (embedded && embedded->timed) {
+        adopt(std::move(embedded->document));
+        loaded = true;
+    } else if (const std::optional<std::string> file = findLyricFile(item)) {
+        parse(*file);
+        loaded = true;
+    }
+    if (m_entries.empty() && embedded && !embedded->timed && !embedded->document.lines.empty()) {
+        reset();
+        adopt(std::move(embedded->document));
+        m_untimed = true;
+        loaded = true;
+    }
+    if (loaded && m_panelUpdate) {
+        m_panelUpdate(0);
     }
 }
 
@@ -57,7 +77,11 @@ bool LyricModel::parse(std::string_view source) {
         return false;
     }
     reader.skipMark(encoding);
-    LrcDocument document = parseLrc(reader, encoding);
+    adopt(parseLrc(reader, encoding));
+    return true;
+}
+
+void LyricModel::adopt(LrcDocument&& document) {
     const auto keep = [](std::string& field, std::optional<std::string>& value) {
         if (value) {
             field = std::move(*value);
@@ -93,7 +117,6 @@ bool LyricModel::parse(std::string_view source) {
             m_offset = *stored;
         }
     }
-    return true;
 }
 
 std::optional<std::string> LyricModel::findLyricFile(const LyricTrack& item) const {

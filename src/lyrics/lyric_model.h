@@ -59,11 +59,16 @@ struct LyricDisplayState {
     LyricRect stripRect;
 };
 
-// The lyrics of the playing track: where they come from (stored text, an LRC
-// file beside the media file or in its "LRC/" folder, TTPlayer's lyric
-// folder), the parsed entries and lines, the time model that says which entry
-// is current, and the per-track offset the user adjusts. One instance, used
-// only on the user-interface thread. Times are milliseconds.
+// The lyrics of the playing track: where they come from (stored text, a
+// lyric inside the media file's tags, an LRC file beside the media file or in
+// its "LRC/" folder, TTPlayer's lyric folder), the parsed entries and lines,
+// the time model that says which entry is current, and the per-track offset
+// the user adjusts. One instance, used only on the user-interface thread.
+// Times are milliseconds.
+//
+// A lyric may be untimed (a tag's plain text): then `lines` holds its lines,
+// `entries` is empty and `untimed` is true; the displays show the text as it
+// stands and no line is ever current.
 class LyricModel {
 public:
     // `store` and `measurer` may be null: no databases, widths of 16.
@@ -82,8 +87,10 @@ public:
     // Stores a changed offset for the track, then empties the entries and
     // lines and sets the offset to 0. ID tags, track and display state stay.
     void reset();
-    // Stored lyric text first (as the memory file "LRCFILE"), else the LRC
-    // file lookup.
+    // Stored lyric text first (as the memory file "LRCFILE"); else a timed
+    // lyric inside the file's tags (whole files only; it is never stored, it
+    // lives in the file); else the LRC file lookup; and when none of these
+    // gave timed lines, the untimed lyric of the tags.
     void loadForItem(const LyricTrack& item);
     // Parses a file or memory file into the model; false only when it cannot
     // be opened. A stored offset for the track replaces the text's [offset:].
@@ -114,11 +121,16 @@ public:
     const std::vector<std::string>& lines() const { return m_lines; }
     // Per line, its word times with the pixel offset of each word.
     const std::vector<std::vector<LyricWord>>& words() const { return m_words; }
+    bool untimed() const { return m_untimed; }
     std::int32_t trackLength() const { return m_trackLength; }
     LyricDisplayState& display() { return m_display; }
     const LyricDisplayState& display() const { return m_display; }
 
 private:
+    // Takes a parsed document's tags, entries and lines, measures the entries
+    // and applies the track's stored offset.
+    void adopt(LrcDocument&& document);
+
     LyricStore* m_store;
     LyricTextMeasurer* m_measurer;
     std::function<void(std::int32_t)> m_panelUpdate;
@@ -134,6 +146,7 @@ private:
     std::vector<LyricEntry> m_entries;
     std::vector<std::string> m_lines;
     std::vector<std::vector<LyricWord>> m_words;
+    bool m_untimed = false;
     std::int32_t m_trackLength = 0;
     LyricDisplayState m_display;
 };

@@ -20,7 +20,10 @@ bool decodePicture(std::span<const std::uint8_t> data, PictureKind kind, int wid
         if (!buffer.open(QIODevice::ReadOnly)) {
             return false;
         }
-        const char* format = kind == PictureKind::Bmp ? "bmp" : kind == PictureKind::Gif ? "gif" : "jpeg";
+        const char* format = kind == PictureKind::Bmp   ? "bmp"
+                             : kind == PictureKind::Gif ? "gif"
+                             : kind == PictureKind::Png ? "png"
+                                                        : "jpeg";
         QImageReader reader(&buffer, format);
         reader.setAutoTransform(false);
         reader.setScaledSize(QSize(width, height));

@@ -1,5 +1,8 @@
 #include "playback/pipeline_playback_graph.h"
 
+#include "io/file_reader.h"
+#include "playback/adts_duration.h"
+
 namespace {
 
 struct OwnFormatNames {
@@ -108,6 +111,12 @@ bool PipelinePlaybackGraph::open(const std::string& path) {
         m_videoHeight = height;
     }
     m_duration = m_pipeline.duration();
+    if (m_duration == 0 && route == GraphRoute::Generic) {
+        FileReader reader;
+        if (reader.open(path)) {
+            m_duration = adtsDuration(reader);
+        }
+    }
     if (m_duration == 0) {
         close();
         return false;

@@ -84,6 +84,10 @@ bool LoadJpg(CImage32& target, std::string_view name) {
     return loadPicture(target, name, probeJpgSize, PictureKind::Jpeg);
 }
 
+bool LoadPng(CImage32& target, std::string_view name) {
+    return loadPicture(target, name, probePngSize, PictureKind::Png);
+}
+
 bool LoadPsd(CImage32& target, std::string_view name) {
     return loadOwnFormat(target, name, decodePsd);
 }
@@ -104,7 +108,7 @@ bool LoadImageFile(CImage32& target, std::string_view name) {
     }
     using Loader = bool (*)(CImage32&, std::string_view);
     static constexpr std::pair<const char*, Loader> kLoaders[] = {
-        {"BMP", LoadBmp}, {"GIF", LoadGif}, {"JPG", LoadJpg}, {"PSD", LoadPsd}, {"RLE", LoadRle},
+        {"BMP", LoadBmp}, {"GIF", LoadGif}, {"JPG", LoadJpg}, {"PNG", LoadPng}, {"PSD", LoadPsd}, {"RLE", LoadRle},
     };
     for (const auto& [ext, loader] : kLoaders) {
         if (extension == ext) {
@@ -136,4 +140,33 @@ int DetectImageFormat(std::string_view name) {
     default:
         return kImageFormatUnknown;
     }
+}
+
+bool LoadTagPicture(CImage32& target, std::string_view name, std::string_view mimeType) {
+    using Loader = bool (*)(CImage32&, std::string_view);
+    static constexpr std::pair<const char*, Loader> kByMime[] = {
+        {"image/jpeg", LoadJpg}, {"image/jpg", LoadJpg}, {"image/gif", LoadGif},
+        {"image/bmp", LoadBmp},  {"image/png", LoadPng},
+    };
+    std::string mime;
+    for (const char c : mimeType) {
+        mime += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    for (const auto& [type, loader] : kByMime) {
+        if (mime == type && loader(target, name)) {
+            return true;
+        }
+    }
+    static constexpr std::pair<int, Loader> kByContent[] = {
+        {kImageFormatBmp, LoadBmp}, {kImageFormatGif, LoadGif}, {kImageFormatJpeg, LoadJpg},
+        {kImageFormatPng, LoadPng}, {kImageFormatPsd, LoadPsd}, {kImageFormatRle, LoadRle},
+    };
+    const int format = DetectImageFormat(name);
+    for (const auto& [code, loader] : kByContent) {
+        if (format == code) {
+            return loader(target, name);
+        }
+    }
+    target.Destroy();
+    return false;
 }

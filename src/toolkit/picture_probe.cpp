@@ -49,6 +49,23 @@ std::optional<PictureSize> probeGifSize(std::span<const std::uint8_t> data) {
     return PictureSize{static_cast<int>(le16(&data[6])), static_cast<int>(le16(&data[8]))};
 }
 
+std::optional<PictureSize> probePngSize(std::span<const std::uint8_t> data) {
+    if (data.size() < 24 || std::memcmp(data.data(), "\x89PNG\r\n\x1A\n", 8) != 0 ||
+        std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    const auto be32 = [&data](std::size_t at) {
+        return (static_cast<std::uint32_t>(data[at]) << 24) | (static_cast<std::uint32_t>(data[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(data[at + 2]) << 8) | data[at + 3];
+    };
+    const std::uint32_t width = be32(16);
+    const std::uint32_t height = be32(20);
+    if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) {
+        return std::nullopt;
+    }
+    return PictureSize{static_cast<int>(width), static_cast<int>(height)};
+}
+
 std::optional<PictureSize> probeJpgSize(std::span<const std::uint8_t> data) {
     if (data.size() < 2 || data[0] != 0xFF || data[1] != 0xD8) {
         return std::nullopt;

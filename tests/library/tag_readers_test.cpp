@@ -13,17 +13,9 @@
 #include "library/vorbis_comment_tag.h"
 #include "platform/ansi_codec.h"
 #include "support/test_support.h"
+#include "tag_test_fields.h"
 
 namespace {
-
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
-std::string synchsafe(std::uint32_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
 
 // An ID3v2 frame: identifier, big-endian size, two flag bytes, body.
 std::string frame(const std::string& id, const std::string& body) {
@@ -40,18 +32,6 @@ std::string id3v2(const std::string& frames, char major = 3, char flags = 0, std
     return std::string("ID3") + major + '\0' + flags + synchsafe(static_cast<std::uint32_t>(body.size())) + body;
 }
 
-std::string field30(const std::string& text) {
-    std::string f = text.substr(0, 30);
-    f.resize(30, '\0');
-    return f;
-}
-
-std::string id3v1(const std::string& title, const std::string& artist, const std::string& album) {
-    std::string tag = "TAG" + field30(title) + field30(artist) + field30(album);
-    tag.resize(128, '\0');
-    return tag;
-}
-
 // A stand-in for MPEG audio between the tags.
 const std::string kAudio(300, '\xAA');
 
@@ -61,19 +41,6 @@ public:
     void pictureReady(const TagPicture& picture) override { pictures.push_back(picture); }
     std::vector<TagPicture> pictures;
 };
-
-struct Fields {
-    std::string title, artist, album;
-    bool operator==(const Fields&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Fields& f) {
-    return os << "{" << f.title << " | " << f.artist << " | " << f.album << "}";
-}
-
-Fields fieldsOf(const TagInfo& tags) {
-    return {tags.title.value_or("<none>"), tags.artist.value_or("<none>"), tags.album.value_or("<none>")};
-}
 
 TagInfo readMemory(const std::string& name, const std::string& bytes, TagPictureSink* sink = nullptr) {
     ScopedMemoryFile file(bytes.data(), bytes.size(), name);
@@ -99,8 +66,10 @@ TEST_F(TagReaders, Id3Table) {
         {"version 2.3 replaces only what it has",
          id3v2(textFrame("TIT2", "T")) + kAudio + id3v1("A", "B", "C"),
          {"T", "B", "C"}},
-        {"version 2.4 is ignored", id3v2(textFrame("TIT2", "T"), 4) + kAudio + id3v1("A", "B", "C"), {"A", "B", "C"}},
-        {"version 2.2 is ignored", id3v2(textFrame("TT2", "T"), 2) + kAudio, {"<none>", "<none>", "<none>"}},
+        {"version 2.4 replaces only what it has, like 2.3",
+         id3v2(textFrame("TIT2", "T"), 4) + kAudio + id3v1("A", "B", "C"),
+         {"T", "B", "C"}},
+        {"another major version is ignored", id3v2(textFrame("TIT2", "T"), 5) + kAudio, {"<none>", "<none>", "<none>"}},
         {"UTF-16 with FE FF is big-endian", id3v2(frame("TIT2", utf16be)) + kAudio, {"Hé", "<none>", "<none>"}},
         {"UTF-16 with FF FE is little-endian, ends at zero",
          id3v2(frame("TIT2", utf16le)) + kAudio,
@@ -512,17 +481,17 @@ TEST_F(TagReaders, TrackPass) {
     EXPECT_TRUE(known.lookups.empty());
     EXPECT_EQ(sink.pictures.size(), 1u);
 
-    // A FLAC file gets no title from its own metadata; the lookup uses the
-    // file name.
+    // A FLAC file gets its title from its Vorbis comments (its media type
+    // stays "other"), and the lookup asks with it.
     const std::string flac = sourcePath("tests/fixtures/tags/titled.flac");
     FakeInfoSource flacSource;
     flacSource.known = false;
     TagTrack flacTrack{flac, -1, 0, "", "", ""};
     readTrackTags(flacTrack, &sink, &flacSource, options);
-    EXPECT_EQ(flacTrack.title, "");
+    EXPECT_EQ(flacTrack.title, "Flac Title");
     EXPECT_EQ(flacTrack.media_type, kMediaTypeOther);
     ASSERT_EQ(flacSource.lookups.size(), 1u);
-    EXPECT_EQ(flacSource.lookups[0], flac + "|-1|||titled");
+    EXPECT_EQ(flacSource.lookups[0], flac + "|-1|||Flac Title");
 
     // A missing file keeps the item's fields, and the merge still runs.
     TagTrack missing{"/no/such/file.mp3", -1, 0, "Kept", "", ""};

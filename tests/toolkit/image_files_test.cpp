@@ -280,10 +280,9 @@ TEST(ImageFiles, PicturesDecodeAtTheProbedSize) {
         int w, h;
         int expectW, expectH;
     } cases[] = {
-        {"a.bmp", EncodedKind::Bmp, 30, 20, 30, 20},
-        {"a.gif", EncodedKind::Gif, 17, 9, 17, 9},
-        {"a.jpg", EncodedKind::Jpeg, 64, 48, 64, 48},
-        {"big.jpg", EncodedKind::Jpeg, 3000, 3000, 1500, 1500},
+        {"a.bmp", EncodedKind::Bmp, 30, 20, 30, 20},  {"a.gif", EncodedKind::Gif, 17, 9, 17, 9},
+        {"a.jpg", EncodedKind::Jpeg, 64, 48, 64, 48}, {"big.jpg", EncodedKind::Jpeg, 3000, 3000, 1500, 1500},
+        {"a.png", EncodedKind::Png, 40, 30, 40, 30},  {"big.png", EncodedKind::Png, 4000, 2000, 2000, 1000},
     };
     for (const Case& c : cases) {
         // Qt writes no GIF: that one is a small file made by ffmpeg.
@@ -321,6 +320,62 @@ TEST(ImageFiles, PicturesDecodeAtTheProbedSize) {
     const Bytes jpeg = encodedPicture(EncodedKind::Jpeg, 8, 8);
     writeBytes(folder.file("really.bmp"), std::string(jpeg.begin(), jpeg.end()));
     EXPECT_FALSE(LoadImageFile(image, folder.file("really.bmp")));
+}
+
+TEST(ImageFiles, PngProbe) {
+    const Bytes png = encodedPicture(EncodedKind::Png, 5, 3);
+    const auto size = probePngSize(png);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 5);
+    EXPECT_EQ(size->height, 3);
+    const struct {
+        const char* name;
+        std::size_t at;
+        std::uint8_t value;
+    } broken[] = {
+        {"signature", 1, 'Q'},
+        {"first chunk is not IHDR", 12, 'X'},
+        {"width of 2^31", 16, 0x80},
+    };
+    for (const auto& c : broken) {
+        Bytes b = png;
+        b[c.at] = c.value;
+        EXPECT_FALSE(probePngSize(b)) << c.name;
+    }
+    EXPECT_FALSE(probePngSize(Bytes(png.begin(), png.begin() + 23)));
+}
+
+TEST(ImageFiles, TagPicturesByTypeThenByContent) {
+    // A transparent PNG comes out over black and opaque, like the others.
+    std::vector<std::uint32_t> pixels = {0x00FFFFFFu, 0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    std::uint8_t* rows[2] = {reinterpret_cast<std::uint8_t*>(pixels.data()),
+                             reinterpret_cast<std::uint8_t*>(pixels.data() + 2)};
+    const std::vector<std::uint8_t> png = encodePicture(EncodedKind::Png, 2, 2, rows);
+    const Bytes jpeg = encodedPicture(EncodedKind::Jpeg, 8, 8);
+    const struct {
+        const char* name;
+        const std::vector<std::uint8_t>& data;
+        const char* mime;
+        bool loads;
+    } cases[] = {
+        {"PNG by its type", png, "image/png", true},
+        {"PNG named JPEG by its content", png, "IMAGE/JPEG", true},
+        {"JPEG named PNG by its content", jpeg, "image/png", true},
+        {"JPEG without a type", jpeg, "", true},
+        {"not a picture", Bytes{'h', 'e', 'l', 'l', 'o'}, "image/jpeg", false},
+    };
+    for (const auto& c : cases) {
+        ScopedMemoryFile file(c.data.data(), c.data.size(), "TAGPIC");
+        CImage32 image;
+        EXPECT_EQ(LoadTagPicture(image, "TAGPIC", c.mime), c.loads) << c.name;
+        EXPECT_EQ(image.empty(), !c.loads) << c.name;
+    }
+    ScopedMemoryFile file(png.data(), png.size(), "TAGPIC");
+    CImage32 image;
+    ASSERT_TRUE(LoadTagPicture(image, "TAGPIC", "image/png"));
+    EXPECT_EQ(image.Row(0)[0], 0xFF000000u);
+    EXPECT_EQ(image.Row(0)[1], 0xFF800000u);
+    EXPECT_EQ(image.Row(1)[0], 0xFF00FF00u);
 }
 
 }  // namespace

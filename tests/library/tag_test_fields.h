@@ -1,0 +1,43 @@
+#pragma once
+
+// What the tag tests compare: the three fields a reader fills ("<none>" for
+// a field no tag set), and the bytes of the tags they build.
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "library/tag_info.h"
+
+struct Fields {
+    std::string title, artist, album;
+    bool operator==(const Fields&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Fields& f) {
+    return os << "{" << f.title << " | " << f.artist << " | " << f.album << "}";
+}
+
+inline Fields fieldsOf(const TagInfo& tags) {
+    return {tags.title.value_or("<none>"), tags.artist.value_or("<none>"), tags.album.value_or("<none>")};
+}
+
+inline std::string be32(std::uint32_t v) {
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+}
+
+inline std::string synchsafe(std::uint32_t v) {
+    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
+            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
+}
+
+// A 128-byte ID3v1 tag with the three fields (each cut to 30 bytes).
+inline std::string id3v1(const std::string& title, const std::string& artist, const std::string& album) {
+    const auto field = [](const std::string& text) {
+        std::string f = text.substr(0, 30);
+        f.resize(30, '\0');
+        return f;
+    };
+    std::string tag = "TAG" + field(title) + field(artist) + field(album);
+    tag.resize(128, '\0');
+    return tag;
+}
