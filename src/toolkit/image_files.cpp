@@ -1,5 +1,6 @@
 #include "toolkit/image_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -64,6 +65,41 @@ bool loadOwnFormat(CImage32& target, std::string_view name, Decoder decode) {
     std::vector<std::uint8_t> storage;
     const auto data = readAll(name, storage);
     return data && decode(*data, target);
+}
+
+// The size of a picture of `size` in a w x h box: exactly the box, or its
+// own proportions with the longer side filling the box.
+PictureSize fittedSize(PictureSize size, int w, int h, bool keepAspect) {
+    if (!keepAspect || size.width < 1 || size.height < 1) {
+        return {w, h};
+    }
+    const std::int64_t byWidth = static_cast<std::int64_t>(size.height) * w;  // height at full width, x width
+    const std::int64_t byHeight = static_cast<std::int64_t>(size.width) * h;
+    if (byWidth <= byHeight) {
+        return {w, static_cast<int>(std::max<std::int64_t>(1, (byWidth + size.width / 2) / size.width))};
+    }
+    return {static_cast<int>(std::max<std::int64_t>(1, (byHeight + size.height / 2) / size.height)), h};
+}
+
+bool decodeFitted(CImage32& target, std::string_view name, Probe probe, PictureKind kind, int w, int h,
+                  bool keepAspect) {
+    target.Destroy();
+    std::vector<std::uint8_t> storage;
+    const auto data = readAll(name, storage);
+    if (!data) {
+        return false;
+    }
+    const std::optional<PictureSize> probed = probe(*data);
+    if (!probed || probed->width < 1 || probed->height < 1) {
+        return false;
+    }
+    const PictureSize size = fittedSize(*probed, w, h, keepAspect);
+    if (!target.CreateImage(size.width, size.height, false) ||
+        !decodePicture(*data, kind, size.width, size.height, target.rows)) {
+        target.Destroy();
+        return false;
+    }
+    return true;
 }
 
 char upperAscii(char c) {
@@ -135,5 +171,33 @@ int DetectImageFormat(std::string_view name) {
         return kImageFormatRle;
     default:
         return kImageFormatUnknown;
+    }
+}
+
+bool LoadImageFitted(CImage32& target, std::string_view name, int format, int w, int h, bool keepAspect) {
+    target.Destroy();
+    if (w < 1 || h < 1 || static_cast<std::int64_t>(w) * h > kMaxImagePixels) {
+        return false;
+    }
+    switch (format) {
+    case kImageFormatBmp:
+        return decodeFitted(target, name, probeBmpSize, PictureKind::Bmp, w, h, keepAspect);
+    case kImageFormatGif:
+        return decodeFitted(target, name, probeGifSize, PictureKind::Gif, w, h, keepAspect);
+    case kImageFormatJpeg:
+        return decodeFitted(target, name, probeJpgSize, PictureKind::Jpeg, w, h, keepAspect);
+    case kImageFormatPsd:
+    case kImageFormatRle: {
+        if (!(format == kImageFormatPsd ? LoadPsd(target, name) : LoadRle(target, name))) {
+            return false;
+        }
+        const PictureSize size = fittedSize({target.width, target.height}, w, h, keepAspect);
+        target.hasAlpha = false;
+        target.Resize(size.width, size.height);
+        target.SetAlpha(0xFF);
+        return !target.empty();
+    }
+    default:
+        return false;
     }
 }

@@ -37,3 +37,12 @@ enum ImageFormatCode : int {
     kImageFormatRle = 6,
 };
 int DetectImageFormat(std::string_view name);
+
+// Loads `name` in `format` (a code above) at exactly w x h, or with
+// `keepAspect` at the largest size of its own proportions that fits w x h
+// (a small picture grows). BMP, GIF and JPEG are decoded straight at that
+// size (a JPEG reader scales while it decodes, so a big cover costs a
+// fraction of a full decode); PSD and RLE are loaded and resized. The result
+// is opaque, without alpha. False, with `target` empty, for PNG, an unknown
+// code or a picture that does not load.
+bool LoadImageFitted(CImage32& target, std::string_view name, int format, int w, int h, bool keepAspect);

@@ -41,7 +41,7 @@ public:
     void nativeMouseButton(ui::MouseButton, bool, bool, int, int, std::uint32_t) override {}
     void nativeMouseWheel(int, int, int, std::uint32_t) override {}
     void nativeMouseLeave() override {}
-    void nativeKey(int, bool) override {}
+    void nativeKey(int, bool, std::uint32_t) override {}
     void nativeActivation(bool) override {}
     void nativeFilesDropped(const std::vector<std::string>&, int, int) override {}
 };
