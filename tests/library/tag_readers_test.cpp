@@ -12,32 +12,18 @@
 #include "library/tag_reader.h"
 #include "library/vorbis_comment_tag.h"
 #include "platform/ansi_codec.h"
+#include "support/id3_builder.h"
 #include "support/test_support.h"
 
 namespace {
 
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
+using id3::be32;
+using id3::frame;
+using id3::synchsafe;
+using id3::textFrame;
 
-std::string synchsafe(std::uint32_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
-
-// An ID3v2 frame: identifier, big-endian size, two flag bytes, body.
-std::string frame(const std::string& id, const std::string& body) {
-    return id + be32(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body;
-}
-
-std::string textFrame(const std::string& id, const std::string& latin1) {
-    return frame(id, std::string(1, '\0') + latin1);
-}
-
-// An ID3v2 tag of the given major version around the frames (plus padding).
 std::string id3v2(const std::string& frames, char major = 3, char flags = 0, std::size_t padding = 0) {
-    const std::string body = frames + std::string(padding, '\0');
-    return std::string("ID3") + major + '\0' + flags + synchsafe(static_cast<std::uint32_t>(body.size())) + body;
+    return id3::tag(frames, major, flags, padding);
 }
 
 std::string field30(const std::string& text) {
