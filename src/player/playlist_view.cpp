@@ -479,6 +479,8 @@ void PlaylistView::forgetCurrent() {
     if (m_nowPlaying != nullptr) {
         m_nowPlaying->forget();
     }
+    m_hasCurrent = false;
+    m_currentPath.clear();
     clearPlaying();
 }
 
@@ -563,9 +565,12 @@ void PlaylistView::makeCurrent(int position) {
         setPlaying(position);
     }
     MediaItem& item = itemAt(position);
-    bool fresh = true;
+    const bool fresh = !m_hasCurrent || item.path != m_currentPath || item.time_begin != m_currentBegin;
+    m_hasCurrent = true;
+    m_currentPath = item.path;
+    m_currentBegin = item.time_begin;
     if (m_nowPlaying != nullptr) {
-        fresh = m_nowPlaying->makeCurrent(item);
+        m_nowPlaying->makeCurrent(item);
     }
     if (fresh) {
         if (m_hooks.miniBarTexts) {

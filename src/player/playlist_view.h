@@ -200,4 +200,8 @@ private:
     int m_bandFirst = -1, m_bandLast = -1;
     std::uint32_t m_coverGeneration = 0;
     bool m_coverKnown = false;
+    // The item last made current, to tell a new track from the same one.
+    bool m_hasCurrent = false;
+    std::string m_currentPath;
+    int m_currentBegin = -1;
 };
