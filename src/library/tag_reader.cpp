@@ -2,6 +2,7 @@
 
 #include "io/file_reader.h"
 #include "library/asf_tag.h"
+#include "library/flac_picture_tag.h"
 #include "library/id3v1_tag.h"
 #include "library/id3v2_tag.h"
 #include "library/media_item.h"
@@ -28,6 +29,10 @@ TagInfo readFileTags(std::string_view path, int mediaType, TagPictureSink* sink)
         readAsfTag(reader, tags, wantPictures);
         break;
     default:
+        // FLAC files give their embedded covers; their comments are not read.
+        if (wantPictures && (hasExtension(path, "flac") || hasExtension(path, "fla"))) {
+            readFlacPictures(reader, tags);
+        }
         break;
     }
     if (wantPictures) {

@@ -7,8 +7,9 @@
 
 // Reads the tags of a whole media file by its media type (media_item.h):
 // MP3 -> ID3 version 1, then version 2.3 (whose frames replace version 1
-// values); OGG -> Vorbis comments; ASF, WMA, WMV -> the ASF header. Any other
-// type, or a file that cannot be opened, gives nothing. Pictures are read only
+// values); OGG -> Vorbis comments; ASF, WMA, WMV -> the ASF header; FLAC
+// (".flac", ".fla") -> its embedded pictures only. Any other type, or a file
+// that cannot be opened, gives nothing. Pictures are read only
 // when `sink` wants them; each is handed to the sink and kept in the result.
 // Only the header area of the file is touched. Runs on any one thread.
 TagInfo readFileTags(std::string_view path, int mediaType, TagPictureSink* sink);

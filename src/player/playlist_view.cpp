@@ -98,7 +98,22 @@ int PlaylistView::lastVisible() const {
 // stays linear.
 void PlaylistView::changed() {
     m_playingKnown = false;
+    if ((pressed_row >= count() || drag_reference >= count()) && (drag_active || pressed_row >= 0)) {
+        cancelPress();  // the rows it held went away
+    }
     repaint();
+}
+
+// A press in progress ends without acting (its rows are gone).
+void PlaylistView::cancelPress() {
+    pressed_row = -1;
+    drag_reference = -1;
+    drag_active = false;
+    band_active = false;
+    rating_click = false;
+    m_clickOnRelease = false;
+    m_bandFirst = m_bandLast = -1;
+    pointer_correction = 0;
 }
 
 void PlaylistView::viewPositionsMoved(int delta) {
@@ -122,8 +137,10 @@ void PlaylistView::viewCleared() {
     m_playingKnown = false;
 }
 
+// The 54-pixel row came or went: the content's height changed with it.
 void PlaylistView::viewMarkerChanged() {
     m_playingKnown = false;
+    clampScroll();
 }
 
 int PlaylistView::starAt(int x, int y) const {
@@ -485,6 +502,7 @@ void PlaylistView::forgetCurrent() {
 }
 
 void PlaylistView::removeMarkedItems() {
+    cancelPress();
     const int playing = currentPosition();
     const bool wasPlaying = isPlaying();
     const int firstMarkedBefore = firstMarked();
@@ -515,6 +533,7 @@ void PlaylistView::removeMarkedItems() {
 }
 
 void PlaylistView::removeAll() {
+    cancelPress();
     if (m_hooks.stop) {
         m_hooks.stop();
     }

@@ -170,6 +170,7 @@ private:
     bool besideText(int row, int x, int y) const;
     bool pressOnStars(int x, int y) const;
     void applyClickRules(int row, std::uint32_t keys);
+    void cancelPress();
     void updateBand();
     void dragTo(int y);
     void keepVisible(int position);

@@ -391,6 +391,59 @@ TEST_F(TagReaders, WmaFixtureWithAlbumAndPicture) {
     EXPECT_EQ(sink.pictures[0].data.size(), 207u);
 }
 
+// A FLAC metadata block: last flag and type, 24-bit length, body.
+std::string flacBlock(int type, const std::string& body, bool last) {
+    const std::uint32_t n = static_cast<std::uint32_t>(body.size());
+    return std::string{static_cast<char>(type | (last ? 0x80 : 0)), static_cast<char>(n >> 16),
+                       static_cast<char>(n >> 8), static_cast<char>(n)} +
+           body;
+}
+
+std::string flacPicture(const std::string& mime, const std::string& data, std::uint32_t dataLength) {
+    return be32(3) + be32(static_cast<std::uint32_t>(mime.size())) + mime + be32(5) + "Front" +
+           std::string(16, '\0') + be32(dataLength) + data;
+}
+
+TEST_F(TagReaders, FlacPictures) {
+    const std::string info = flacBlock(0, std::string(34, '\x11'), false);
+    const std::string cover = flacPicture("image/png", "PNGDATA", 7);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> pictures;  // the data of each picture
+    };
+    const std::vector<Case> cases = {
+        {"after the stream information", "fLaC" + info + flacBlock(6, cover, true), {"PNGDATA"}},
+        {"two, with padding between",
+         "fLaC" + info + flacBlock(6, cover, false) + flacBlock(1, std::string(100, '\0'), false) +
+             flacBlock(6, flacPicture("image/jpeg", "JPG", 3), true),
+         {"PNGDATA", "JPG"}},
+        {"behind an ID3v2 tag", id3v2(textFrame("TIT2", "x")) + "fLaC" + flacBlock(6, cover, true), {"PNGDATA"}},
+        {"nothing after the last block", "fLaC" + flacBlock(0, "", true) + flacBlock(6, cover, true), {}},
+        {"a picture longer than its block", "fLaC" + flacBlock(6, flacPicture("image/png", "PNG", 900), true), {}},
+        {"cut short", "fLaC" + info + flacBlock(6, cover, true).substr(0, 30), {}},
+        {"not FLAC", "OggS" + flacBlock(6, cover, true), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureCollector sink;
+        const TagInfo tags = readMemory("song.flac", c.bytes, &sink);
+        std::vector<std::string> data;
+        for (const TagPicture& picture : tags.pictures) {
+            data.emplace_back(picture.data.begin(), picture.data.end());
+        }
+        EXPECT_EQ(data, c.pictures);
+        EXPECT_FALSE(tags.title.has_value());  // comments are not read
+    }
+    PictureCollector sink;
+    const TagInfo first = readMemory("song.flac", cases[0].bytes, &sink);
+    ASSERT_EQ(first.pictures.size(), 1u);
+    EXPECT_EQ(first.pictures[0].mime_type, "image/png");
+    EXPECT_EQ(first.pictures[0].description, "Front");
+    EXPECT_EQ(first.pictures[0].picture_type, 3);
+    EXPECT_TRUE(readMemory("song.flac", cases[0].bytes).pictures.empty());  // only when asked for
+}
+
 TEST_F(TagReaders, MediaTypes) {
     const std::pair<const char*, int> cases[] = {
         {"a.mp3", 1}, {"A.MP3", 1},  {"mp3", 0},   {".mp3", 1},        {"a.mpeg", 2}, {"a.MPG", 2},
