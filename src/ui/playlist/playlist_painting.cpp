@@ -128,10 +128,19 @@ void PlaylistWindow::paintButtons() {
 void PlaylistWindow::paintList(CImage32& target) {
     const ListColours c = listColours(*theme);
     target.resetClip();
-    target.Fill(c.background);
     const int first = m_view.firstVisible();
     const int last = m_view.lastVisible();
     const int current = m_view.currentPosition();
+    // The rows cover what they reach; only the rest is filled.
+    const int rowsTop = first >= 0 ? m_view.rowTop(first) : target.height;
+    const int rowsBottom = last >= 0 ? m_view.rowTop(last) + m_view.rowHeight(last) : 0;
+    target.SetPen(c.background);
+    if (rowsTop > 0) {
+        target.FillRect(0, 0, target.width, rowsTop);
+    }
+    if (rowsBottom < target.height) {
+        target.FillRect(0, std::max(0, rowsBottom), target.width, target.height - std::max(0, rowsBottom));
+    }
     for (int p = first; p >= 0 && p <= last; ++p) {
         if (p == current) {
             paintCurrentRow(target, p, m_view.rowTop(p));
@@ -171,14 +180,14 @@ void PlaylistWindow::paintRow(CImage32& target, int position, int top) {
         pen = c.hoverText;
     }
     target.SetPen(pen);
-    DrawText(target, *font, displayTitle(item), PlaylistView::kTextX, top, titleRight - PlaylistView::kTextX,
+    m_textCache.Draw(target, *font, displayTitle(item), PlaylistView::kTextX, top, titleRight - PlaylistView::kTextX,
              PlaylistView::kRowHeight, kTextFlags);
     if (durationWidth > 0) {
         // A long title fades out under the duration.
         target.GradientFill(titleRight - 10, top, 10, PlaylistView::kRowHeight, transparent(background), background,
                             false);
         target.SetPen(position == m_view.hover_row ? c.hoverText : c.secondaryText);
-        DrawText(target, *font, duration, w - PlaylistView::kDurationMargin - durationWidth, top, durationWidth,
+        m_textCache.Draw(target, *font, duration, w - PlaylistView::kDurationMargin - durationWidth, top, durationWidth,
                  PlaylistView::kRowHeight, kTextFlags | kDtRight);
     }
 }
@@ -213,17 +222,17 @@ void PlaylistWindow::paintCurrentRow(CImage32& target, int position, int top) {
         const int titleRight = w - PlaylistView::kDurationMargin - (durationWidth > 0 ? durationWidth + 4 : 0);
         const int textX = PlaylistView::kCurrentTextX;
         target.SetPen(position == m_view.pressed_row ? c.pressedText : c.hoverText);
-        DrawText(target, *font, displayTitle(item), textX, top + (hovered ? 5 : 4), titleRight - textX, 16,
+        m_textCache.Draw(target, *font, displayTitle(item), textX, top + (hovered ? 5 : 4), titleRight - textX, 16,
                  kTextFlags);
         if (durationWidth > 0) {
             target.SetPen(c.secondaryText);
-            DrawText(target, *font, duration, w - PlaylistView::kDurationMargin - durationWidth, top + 4,
+            m_textCache.Draw(target, *font, duration, w - PlaylistView::kDurationMargin - durationWidth, top + 4,
                      durationWidth, 16, kTextFlags | kDtRight);
         }
         const int linesRight = w - PlaylistView::kStarsFromRight - 4;
         target.SetPen(c.secondaryText);
-        DrawText(target, *font, item.artist, textX, top + 20, linesRight - textX, 16, kTextFlags);
-        DrawText(target, *font, displayAlbum(item), textX, top + 36, linesRight - textX, 16, kTextFlags);
+        m_textCache.Draw(target, *font, item.artist, textX, top + 20, linesRight - textX, 16, kTextFlags);
+        m_textCache.Draw(target, *font, displayAlbum(item), textX, top + 36, linesRight - textX, 16, kTextFlags);
     }
 
     // Five stars, filled up to the rating (or the star under the pointer).

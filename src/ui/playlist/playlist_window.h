@@ -10,6 +10,7 @@
 #include "toolkit/frame_window.h"
 #include "toolkit/image.h"
 #include "toolkit/popup_menu.h"
+#include "toolkit/text.h"
 
 class PlaylistListArea;
 class PlaylistScrollBar;
@@ -142,6 +143,7 @@ private:
     CImage32 m_listGlyph;
     CImage32 m_zoomScratch;
     CImage32 m_bandBackground;  // the frame under the buttons
+    CTextCache m_textCache;     // the rows' texts, drawn again at every scroll step
     int m_hover = -1;
     int m_pressed = -1;
     bool m_listDirty = true;
