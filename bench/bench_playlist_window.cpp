@@ -40,9 +40,8 @@ const fs::path& scratch() {
     static const fs::path folder = [] {
         fs::path path = fs::temp_directory_path() / ("lumisto-bench-list-" + std::to_string(::getpid()));
         fs::create_directories(path);
-        std::atexit([] {
-            fs::remove_all(fs::temp_directory_path() / ("lumisto-bench-list-" + std::to_string(::getpid())));
-        });
+        std::atexit(
+            [] { fs::remove_all(fs::temp_directory_path() / ("lumisto-bench-list-" + std::to_string(::getpid()))); });
         return path;
     }();
     return folder;
@@ -281,8 +280,8 @@ std::string be32(std::uint32_t v) {
 
 void BM_GatherCoverEmbeddedJpeg1500(benchmark::State& state) {
     const std::string& jpeg = bigJpeg();
-    const std::string body = std::string(1, '\0') + "image/jpeg" + std::string(1, '\0') + '\x03' +
-                             std::string(1, '\0') + jpeg;
+    const std::string body =
+        std::string(1, '\0') + "image/jpeg" + std::string(1, '\0') + '\x03' + std::string(1, '\0') + jpeg;
     const std::string frame = "APIC" + be32(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body;
     const std::uint32_t size = static_cast<std::uint32_t>(frame.size());
     const std::string tag = std::string("ID3\x03\x00\x00", 6) + static_cast<char>((size >> 21) & 0x7F) +

@@ -48,7 +48,7 @@ bool same(const Playlist& a, const Playlist& b) {
 void driveView(PlaylistView& view, int op, int argument, int& serial) {
     const int y = argument * 7;
     const int x = (argument & 0x7F) * 2 - 20;
-    static constexpr int kKeys[] = {kVkPrior, kVkNext, kVkHome, kVkEnd, kVkUp, kVkDown,
+    static constexpr int kKeys[] = {kVkPrior,  kVkNext,  kVkHome,   kVkEnd,    kVkUp, kVkDown,
                                     kVkReturn, kVkSpace, kVkEscape, kVkDelete, 'A'};
     switch (op) {
     case 0: {
@@ -68,7 +68,8 @@ void driveView(PlaylistView& view, int op, int argument, int& serial) {
         view.mouseRelease(x, y);
         break;
     case 4:
-        view.key(kKeys[static_cast<unsigned>(argument & 0xFF) % std::size(kKeys)], (argument & 0x40) != 0 ? kMkControl : 0);
+        view.key(kKeys[static_cast<unsigned>(argument & 0xFF) % std::size(kKeys)],
+                 (argument & 0x40) != 0 ? kMkControl : 0);
         break;
     case 5:
         view.wheel(argument * 40);

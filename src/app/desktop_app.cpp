@@ -67,6 +67,7 @@ private:
     void restoreCurrentList();
     void addCommandLine(const std::vector<std::string>& files);
     void saveCurrentList();
+    void keepEdits();
     void startRemoteControl();
     void publishState();
     MprisMetadata metadataOf(int position);
@@ -147,11 +148,7 @@ void DesktopApp::createWindows() {
     // press changes no content and writes nothing (a long list takes a
     // noticeable moment to write). The marker and the lengths learned while
     // playing are kept at shutdown.
-    hooks.listsChanged = [this] {
-        if (m_core.playlist().modified) {
-            saveCurrentList();
-        }
-    };
+    hooks.listsChanged = [this] { keepEdits(); };
     hooks.moved = [this](int x, int y, int w, int h) { m_owner.Follow(x, y, w, h); };
     hooks.toggleListWindow = [this] { toggleListWindow(); };
     hooks.listWindowVisible = [this] { return m_playlistWindow && m_playlistWindow->IsVisible(); };
@@ -211,11 +208,7 @@ void DesktopApp::createPlaylistWindow() {
     // The switch button waits for the list manager.
     m_playlistWindow->setHooks(std::move(hooks));
     // The list's edits are kept at once, as the main window's are.
-    m_core.playlist().hooks().edited = [this] {
-        if (m_core.playlist().modified) {
-            saveCurrentList();
-        }
-    };
+    m_core.playlist().hooks().edited = [this] { keepEdits(); };
     m_playlistWindow->create(&m_owner, m_player.get(), !settings().listman);
     m_help->setAreaWindow(kHelpAreaPlaylist, m_playlistWindow.get());
 }
@@ -274,6 +267,14 @@ void DesktopApp::saveCurrentList() {
     if (!m_listPath.empty() && savePlaylistFile(list, m_listPath)) {
         list.modified = false;
         list.marker_changed = false;
+    }
+}
+
+// The current list is written when its content changed, so that a crash
+// cannot lose what was added, removed or moved.
+void DesktopApp::keepEdits() {
+    if (m_core.playlist().modified) {
+        saveCurrentList();
     }
 }
 

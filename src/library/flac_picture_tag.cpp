@@ -89,8 +89,8 @@ void readFlacPictures(FileReader& reader, TagInfo& tags) {
         }
         last = (header[0] & 0x80) != 0;
         const std::uint8_t type = header[0] & 0x7F;
-        const std::uint32_t length = (static_cast<std::uint32_t>(header[1]) << 16) |
-                                     (static_cast<std::uint32_t>(header[2]) << 8) | header[3];
+        const std::uint32_t length =
+            (static_cast<std::uint32_t>(header[1]) << 16) | (static_cast<std::uint32_t>(header[2]) << 8) | header[3];
         if (type == kPictureBlock) {
             TagPicture picture;
             if (!readPicture(reader, length, picture)) {

@@ -400,8 +400,8 @@ std::string flacBlock(int type, const std::string& body, bool last) {
 }
 
 std::string flacPicture(const std::string& mime, const std::string& data, std::uint32_t dataLength) {
-    return be32(3) + be32(static_cast<std::uint32_t>(mime.size())) + mime + be32(5) + "Front" +
-           std::string(16, '\0') + be32(dataLength) + data;
+    return be32(3) + be32(static_cast<std::uint32_t>(mime.size())) + mime + be32(5) + "Front" + std::string(16, '\0') +
+           be32(dataLength) + data;
 }
 
 TEST_F(TagReaders, FlacPictures) {

@@ -75,8 +75,7 @@ protected:
         db.run("INSERT INTO music(mus_ID, mus_abmID, mus_artID) VALUES(1, 10, 20)", {}, nullptr);
         db.run("INSERT INTO musicTrack(mt_path, mt_start, mt_musID) VALUES(?, ?, 1)",
                {databaseForm(item.path), std::int64_t{item.time_begin}}, nullptr);
-        for (const auto& [owner, type, names] :
-             {std::tuple{10, "al", album}, std::tuple{20, "ar", artist}}) {
+        for (const auto& [owner, type, names] : {std::tuple{10, "al", album}, std::tuple{20, "ar", artist}}) {
             for (const std::string& name : names) {
                 db.run("INSERT INTO picture(pic_ownID, pic_type, pic_file) VALUES(?, ?, ?)",
                        {std::int64_t{owner}, std::string(type), name}, nullptr);
@@ -90,9 +89,9 @@ protected:
 
 TEST_F(CoverSetTest, TagPicturesAreFullSizeAndKeepTheFolderPictureOut) {
     writeBytes(m_folder.file("folder.jpg"), picture(EncodedKind::Jpeg, 32, 32, 0xFF0000FF));
-    MediaItem item = mp3("two.mp3", id3::pictureFrame("IMAGE/JPG", 3, m_jpegRed) +
-                                        id3::pictureFrame("image/bmp", 4, m_bmpGreen) +
-                                        id3::textFrame("TIT2", "Two Pictures"));
+    MediaItem item =
+        mp3("two.mp3", id3::pictureFrame("IMAGE/JPG", 3, m_jpegRed) + id3::pictureFrame("image/bmp", 4, m_bmpGreen) +
+                           id3::textFrame("TIT2", "Two Pictures"));
     EXPECT_TRUE(gatherCover(item));
     EXPECT_EQ(item.title, "Two Pictures");  // the tags were read into the item
     ASSERT_EQ(coverCount(), 2);

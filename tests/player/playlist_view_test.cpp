@@ -266,7 +266,7 @@ TEST_F(ViewTest, DraggingPastTheCurrentRowMovesThePointer) {
         view.mousePress(15, 45, 0);
         view.mouseMove(15, 63, kMkLButton);  // into row 3: one down
         EXPECT_EQ(view.firstMarked(), 3);
-        EXPECT_TRUE(warps.empty());  // the current row stayed below
+        EXPECT_TRUE(warps.empty());          // the current row stayed below
         view.mouseMove(15, 80, kMkLButton);  // into the current row's band
         ASSERT_EQ(view.firstMarked(), 4);
         EXPECT_EQ(view.currentPosition(), 3);
@@ -464,9 +464,9 @@ TEST_F(ViewTest, SmoothScrollingLandsExactly) {
     }
     EXPECT_EQ(view.scroll_current, 2000);
     ASSERT_GE(steps.size(), 3u);
-    EXPECT_EQ(steps[0], 1000);     // d / 2 beyond 1600
-    EXPECT_EQ(steps[1], 251);      // d / 4 + 1 beyond 200
-    EXPECT_EQ(steps.back(), 1);    // d / 8 + 1 at the end
+    EXPECT_EQ(steps[0], 1000);   // d / 2 beyond 1600
+    EXPECT_EQ(steps[1], 251);    // d / 4 + 1 beyond 200
+    EXPECT_EQ(steps.back(), 1);  // d / 8 + 1 at the end
     EXPECT_FALSE(view.animating());
     // A notch of the wheel is 54 pixels.
     view.wheel(120);

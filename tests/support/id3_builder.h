@@ -28,8 +28,8 @@ inline std::string textFrame(const std::string& id, const std::string& latin1) {
 
 // An APIC frame with an ANSI-coded empty description.
 inline std::string pictureFrame(const std::string& mimeType, int pictureType, const std::string& data) {
-    return frame("APIC", std::string(1, '\0') + mimeType + std::string(1, '\0') +
-                             static_cast<char>(pictureType) + std::string(1, '\0') + data);
+    return frame("APIC", std::string(1, '\0') + mimeType + std::string(1, '\0') + static_cast<char>(pictureType) +
+                             std::string(1, '\0') + data);
 }
 
 // An ID3v2 tag of the given major version around the frames (plus padding).

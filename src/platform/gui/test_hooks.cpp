@@ -170,9 +170,9 @@ DropAction dropUriList(NativeWindow& window, const std::string& uriList, int x, 
     if (!drop.isAccepted()) {
         return DropAction::None;
     }
-    return drop.dropAction() == Qt::CopyAction ? DropAction::Copy
-                                               : (drop.dropAction() == Qt::MoveAction ? DropAction::Move
-                                                                                      : DropAction::None);
+    return drop.dropAction() == Qt::CopyAction
+               ? DropAction::Copy
+               : (drop.dropAction() == Qt::MoveAction ? DropAction::Move : DropAction::None);
 }
 
 void pressKey(NativeWindow& window, int virtualKey, std::uint32_t modifiers) {

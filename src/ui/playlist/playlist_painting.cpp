@@ -103,6 +103,7 @@ void PlaylistWindow::paintButtons() {
         canvas.Blit(m_bandBackground, 0, top, true);
     }
     const PlaylistLayout l = layout();
+    m_lookupShownEnabled = buttonEnabled(kButtonLookup);
     for (int b = 0; b < kButtonCount; ++b) {
         const CImage32& piece = m_pieces[b];
         if (piece.empty()) {
@@ -181,14 +182,14 @@ void PlaylistWindow::paintRow(CImage32& target, int position, int top) {
     }
     target.SetPen(pen);
     m_textCache.Draw(target, *font, displayTitle(item), PlaylistView::kTextX, top, titleRight - PlaylistView::kTextX,
-             PlaylistView::kRowHeight, kTextFlags);
+                     PlaylistView::kRowHeight, kTextFlags);
     if (durationWidth > 0) {
         // A long title fades out under the duration.
         target.GradientFill(titleRight - 10, top, 10, PlaylistView::kRowHeight, transparent(background), background,
                             false);
         target.SetPen(position == m_view.hover_row ? c.hoverText : c.secondaryText);
         m_textCache.Draw(target, *font, duration, w - PlaylistView::kDurationMargin - durationWidth, top, durationWidth,
-                 PlaylistView::kRowHeight, kTextFlags | kDtRight);
+                         PlaylistView::kRowHeight, kTextFlags | kDtRight);
     }
 }
 
@@ -223,11 +224,11 @@ void PlaylistWindow::paintCurrentRow(CImage32& target, int position, int top) {
         const int textX = PlaylistView::kCurrentTextX;
         target.SetPen(position == m_view.pressed_row ? c.pressedText : c.hoverText);
         m_textCache.Draw(target, *font, displayTitle(item), textX, top + (hovered ? 5 : 4), titleRight - textX, 16,
-                 kTextFlags);
+                         kTextFlags);
         if (durationWidth > 0) {
             target.SetPen(c.secondaryText);
             m_textCache.Draw(target, *font, duration, w - PlaylistView::kDurationMargin - durationWidth, top + 4,
-                     durationWidth, 16, kTextFlags | kDtRight);
+                             durationWidth, 16, kTextFlags | kDtRight);
         }
         const int linesRight = w - PlaylistView::kStarsFromRight - 4;
         target.SetPen(c.secondaryText);
@@ -242,8 +243,7 @@ void PlaylistWindow::paintCurrentRow(CImage32& target, int position, int top) {
     for (int i = 0; i < 5; ++i) {
         const CImage32& star = i < rating ? m_starFull : m_starEmpty;
         if (!star.empty()) {
-            target.BlitFade(star, w - PlaylistView::kStarsFromRight + PlaylistView::kStarPitch * i, top + 37,
-                            opacity);
+            target.BlitFade(star, w - PlaylistView::kStarsFromRight + PlaylistView::kStarPitch * i, top + 37, opacity);
         }
     }
 }

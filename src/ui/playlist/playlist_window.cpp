@@ -114,6 +114,11 @@ PlaylistWindow::PlaylistWindow(PlaylistView& view)
 
 PlaylistWindow::~PlaylistWindow() {
     m_hooks = PlaylistWindowHooks{};
+    // The view outlives the window: nothing of it may reach back here.
+    PlaylistViewHooks& viewHooks = m_view.hooks();
+    viewHooks.repaint = nullptr;
+    viewHooks.textWidth = nullptr;
+    viewHooks.warpPointer = nullptr;
     m_addMenu.DestroyPlatformWindow();
     m_deleteMenu.DestroyPlatformWindow();
     m_scrollBar->DestroyPlatformWindow();
@@ -264,7 +269,10 @@ void PlaylistWindow::tick() {
         return;
     }
     m_view.tick();
-    if (m_hover == kButtonLookup || m_pressed == kButtonLookup) {
+    // The lookup button follows the lookup, which runs by itself.
+    const bool lookupEnabled = buttonEnabled(kButtonLookup);
+    if (lookupEnabled != m_lookupShownEnabled && IsVisible()) {
+        m_lookupShownEnabled = lookupEnabled;
         paintButtons();
         PresentRect(0, height - kBottomBand, width, kBottomBand);
     }

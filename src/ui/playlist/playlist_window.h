@@ -147,4 +147,5 @@ private:
     int m_hover = -1;
     int m_pressed = -1;
     bool m_listDirty = true;
+    bool m_lookupShownEnabled = false;
 };
