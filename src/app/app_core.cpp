@@ -19,17 +19,7 @@ AppCore::AppCore(const MillisecondClock& clock) : m_controller(m_graph, clock) {
     m_views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };
     m_views.selectRow = [this](int position) { m_playlist.selectRow(position); };
     m_controller.setViews(m_views);
-    PlaylistViewHooks& list = m_playlist.hooks();
-    list.play = [this](int position) { m_controller.playItem(position); };
-    list.pauseOrResume = [this] {
-        if (m_controller.isPlaying()) {
-            m_controller.pause();
-        } else {
-            m_controller.play(false);
-        }
-    };
-    list.isPlaying = [this] { return m_controller.isPlaying(); };
-    list.stop = [this] { m_controller.stop(); };
+    connectToController(m_playlist, m_controller);
 }
 
 namespace {

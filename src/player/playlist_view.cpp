@@ -5,6 +5,7 @@
 
 #include "player/cover_set.h"
 #include "player/now_playing.h"
+#include "player/player_controller.h"
 #include "toolkit/window_messages.h"
 
 namespace {
@@ -699,4 +700,18 @@ bool PlaylistView::tick() {
 
 bool PlaylistView::animating() const {
     return scroll_target != scroll_current || cover_zoom > 0 || band_active;
+}
+
+void connectToController(PlaylistView& view, PlayerController& controller) {
+    PlaylistViewHooks& hooks = view.hooks();
+    hooks.play = [&controller](int position) { controller.playItem(position); };
+    hooks.pauseOrResume = [&controller] {
+        if (controller.isPlaying()) {
+            controller.pause();
+        } else {
+            controller.play(false);
+        }
+    };
+    hooks.isPlaying = [&controller] { return controller.isPlaying(); };
+    hooks.stop = [&controller] { controller.stop(); };
 }

@@ -10,6 +10,7 @@
 #include "toolkit/image.h"
 
 class NowPlaying;
+class PlayerController;
 
 // What the list view asks of the rest of the program; every hook is
 // optional and an empty one does nothing (or answers "no").
@@ -206,3 +207,8 @@ private:
     std::string m_currentPath;
     int m_currentBegin = -1;
 };
+
+// The view's hooks that reach the controller: play (playItem), pause or
+// resume, whether something is heard, stop. The controller in turn makes
+// items current through the view (its playingMoved and selectRow views).
+void connectToController(PlaylistView& view, PlayerController& controller);

@@ -38,7 +38,9 @@ std::optional<std::span<const std::uint8_t>> readAll(std::string_view name, std:
 
 using Probe = std::optional<PictureSize> (*)(std::span<const std::uint8_t>);
 
-bool loadPicture(CImage32& target, std::string_view name, Probe probe, PictureKind kind) {
+// Decodes at the size `sizeFor` gives for the picture's own size.
+template <typename SizeFor>
+bool loadPicture(CImage32& target, std::string_view name, Probe probe, PictureKind kind, SizeFor sizeFor) {
     target.Destroy();
     std::vector<std::uint8_t> storage;
     const auto data = readAll(name, storage);
@@ -49,13 +51,17 @@ bool loadPicture(CImage32& target, std::string_view name, Probe probe, PictureKi
     if (!probed || probed->width < 1 || probed->height < 1) {
         return false;
     }
-    const PictureSize size = fitPictureSize(*probed);
+    const PictureSize size = sizeFor(*probed);
     if (!target.CreateImage(size.width, size.height, false) ||
         !decodePicture(*data, kind, size.width, size.height, target.rows)) {
         target.Destroy();
         return false;
     }
     return true;
+}
+
+bool loadPicture(CImage32& target, std::string_view name, Probe probe, PictureKind kind) {
+    return loadPicture(target, name, probe, kind, fitPictureSize);
 }
 
 using Decoder = bool (*)(std::span<const std::uint8_t>, CImage32&);
@@ -83,23 +89,7 @@ PictureSize fittedSize(PictureSize size, int w, int h, bool keepAspect) {
 
 bool decodeFitted(CImage32& target, std::string_view name, Probe probe, PictureKind kind, int w, int h,
                   bool keepAspect) {
-    target.Destroy();
-    std::vector<std::uint8_t> storage;
-    const auto data = readAll(name, storage);
-    if (!data) {
-        return false;
-    }
-    const std::optional<PictureSize> probed = probe(*data);
-    if (!probed || probed->width < 1 || probed->height < 1) {
-        return false;
-    }
-    const PictureSize size = fittedSize(*probed, w, h, keepAspect);
-    if (!target.CreateImage(size.width, size.height, false) ||
-        !decodePicture(*data, kind, size.width, size.height, target.rows)) {
-        target.Destroy();
-        return false;
-    }
-    return true;
+    return loadPicture(target, name, probe, kind, [&](PictureSize size) { return fittedSize(size, w, h, keepAspect); });
 }
 
 char upperAscii(char c) {

@@ -41,16 +41,26 @@ void blendMask(CImage32& image, const ui::CoverageView& view) {
     }
 }
 
+// The text backend when there is something to draw (the image made
+// surface-backed first), else null.
+ui::TextBackend* backendToDraw(CImage32& image, const CFont& font, std::string_view text, int w, int h) {
+    ui::TextBackend* backend = ui::textBackend();
+    if (text.empty() || !font.created() || backend == nullptr || image.empty() || w <= 0 || h <= 0) {
+        return nullptr;
+    }
+    if (!image.surfaceBacked) {
+        image.SetSurfaceBacked(true);
+    }
+    return backend;
+}
+
 }  // namespace
 
 void DrawText(CImage32& image, const CFont& font, std::string_view text, int x, int y, int w, int h,
               std::uint32_t format) {
-    ui::TextBackend* backend = ui::textBackend();
-    if (text.empty() || !font.created() || backend == nullptr || image.empty() || w <= 0 || h <= 0) {
+    ui::TextBackend* backend = backendToDraw(image, font, text, w, h);
+    if (backend == nullptr) {
         return;
-    }
-    if (!image.surfaceBacked) {
-        image.SetSurfaceBacked(true);
     }
     // What may change: the layout rectangle cut to the clip (which lies
     // inside the image).
@@ -87,12 +97,9 @@ void DrawText(CImage32& image, const CFont& font, std::string_view text, int x, 
 
 void CTextCache::Draw(CImage32& image, const CFont& font, std::string_view text, int x, int y, int w, int h,
                       std::uint32_t format) {
-    ui::TextBackend* backend = ui::textBackend();
-    if (text.empty() || !font.created() || backend == nullptr || image.empty() || w <= 0 || h <= 0) {
+    ui::TextBackend* backend = backendToDraw(image, font, text, w, h);
+    if (backend == nullptr) {
         return;
-    }
-    if (!image.surfaceBacked) {
-        image.SetSurfaceBacked(true);
     }
     std::string key;
     key.reserve(text.size() + 32);

@@ -56,15 +56,6 @@ for name in "with spaces" "歌曲" "$gbk"; do
     flac -s -f -o "$work/Drops/$name.flac" "$work/t0.wav" || fail "drop fixture"
 done
 
-mpris() { playerctl --player=lumisto "$@" 2> /dev/null; }
-wait_until() {  # SECONDS COMMAND...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-status_is() { [ "$(mpris status)" = "$1" ]; }
-title_is() { [ "$(mpris metadata xesam:title)" = "$1" ]; }
 # The visible window of this size, if any.
 window_of_size() {
     local id

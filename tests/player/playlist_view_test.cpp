@@ -30,17 +30,8 @@ protected:
         views.playingMoved = [this](int position) { view.makeCurrent(position); };
         views.selectRow = [this](int position) { view.selectRow(position); };
         controller.setViews(views);
+        connectToController(view, controller);
         PlaylistViewHooks& h = view.hooks();
-        h.play = [this](int position) { controller.playItem(position); };
-        h.pauseOrResume = [this] {
-            if (controller.isPlaying()) {
-                controller.pause();
-            } else {
-                controller.play(false);
-            }
-        };
-        h.isPlaying = [this] { return controller.isPlaying(); };
-        h.stop = [this] { controller.stop(); };
         h.warpPointer = [this](int y) {
             warps.push_back(y);
             return warpWorks;

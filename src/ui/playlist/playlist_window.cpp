@@ -374,6 +374,18 @@ void PlaylistWindow::dropFiles(const std::vector<std::string>& paths) {
     flush();
 }
 
+// A folder or a playlist file the user chose, added under the busy
+// indicator; while nothing plays, the first added item plays.
+void PlaylistWindow::addChosen(const std::string& path, bool folder) {
+    if (path.empty()) {
+        return;
+    }
+    BeginBusy(m_list.get(), 0, 0, m_list->width, m_list->height);
+    const int first = folder ? m_view.addFolder(path) : m_view.openPlaylistFile(path);
+    EndBusy();
+    m_view.playFirstAdded(first);
+}
+
 void PlaylistWindow::runCommand(int command) {
     switch (command) {
     case kCmdAddFiles:
@@ -381,29 +393,16 @@ void PlaylistWindow::runCommand(int command) {
             m_hooks.addMediaFiles();
         }
         break;
-    case kCmdAddFolder: {
-        const std::string folder =
-            m_hooks.chooseFolder ? m_hooks.chooseFolder(tr("Add everything in a folder (with all its subfolders)"))
-                                 : std::string();
-        if (!folder.empty()) {
-            BeginBusy(m_list.get(), 0, 0, m_list->width, m_list->height);
-            const int first = m_view.addFolder(folder);
-            EndBusy();
-            m_view.playFirstAdded(first);
+    case kCmdAddFolder:
+        if (m_hooks.chooseFolder) {
+            addChosen(m_hooks.chooseFolder(tr("Add everything in a folder (with all its subfolders)")), true);
         }
         break;
-    }
-    case kCmdAddPlaylist: {
-        const std::string file =
-            m_hooks.choosePlaylistFile ? m_hooks.choosePlaylistFile(tr("Add playlist")) : std::string();
-        if (!file.empty()) {
-            BeginBusy(m_list.get(), 0, 0, m_list->width, m_list->height);
-            const int first = m_view.openPlaylistFile(file);
-            EndBusy();
-            m_view.playFirstAdded(first);
+    case kCmdAddPlaylist:
+        if (m_hooks.choosePlaylistFile) {
+            addChosen(m_hooks.choosePlaylistFile(tr("Add playlist")), false);
         }
         break;
-    }
     case kCmdRemoveMarked:
         m_view.removeMarkedItems();
         break;
@@ -476,9 +475,7 @@ MessageResult PlaylistWindow::WindowProc(std::uint32_t message, std::uintptr_t w
         }
         return 0;
     case kMsgClose:
-        if (CanClose()) {
-            DestroyPlatformWindow();
-        }
+        CanClose();  // it only hides the window
         return 0;
     default:
         break;

@@ -123,6 +123,7 @@ private:
     void setHover(int button);
     void press(int button);
     void openMenu(int button);
+    void addChosen(const std::string& path, bool folder);
     void paintButtons();
     void paintRow(CImage32& canvas, int position, int top);
     void paintCurrentRow(CImage32& canvas, int position, int top);

@@ -25,18 +25,6 @@ namespace {
 
 using ui::testhooks::MouseAction;
 
-void ensureApplication() {
-    offscreenApplication();
-    static bool once = [] {
-        ui::InstallQtTextBackend();
-        ToolkitStartup();
-        TextStartup();
-        loadBuiltInImages();
-        return true;
-    }();
-    (void)once;
-}
-
 // The bytes of a path as a file URI: everything but unreserved ASCII escaped.
 std::string fileUri(const std::string& path, const std::string& host = "") {
     static const char* hex = "0123456789ABCDEF";
@@ -59,7 +47,7 @@ protected:
     PlaylistWindowTest() : controller(graph, clock), window(view) {}
 
     void SetUp() override {
-        ensureApplication();
+        offscreenWindows();
         settings() = Settings{};
         settings().toolTips = true;
         controller.setPlaylist(&view);
@@ -67,9 +55,7 @@ protected:
         views.playingMoved = [this](int position) { view.makeCurrent(position); };
         views.selectRow = [this](int position) { view.selectRow(position); };
         controller.setViews(views);
-        view.hooks().play = [this](int position) { controller.playItem(position); };
-        view.hooks().isPlaying = [this] { return controller.isPlaying(); };
-        view.hooks().stop = [this] { controller.stop(); };
+        connectToController(view, controller);
         PlaylistWindowHooks hooks;
         hooks.showHelp = [this](int area, int item) { help.emplace_back(area, item); };
         hooks.lookUp = [this](const MediaItem& item) { lookedUp.push_back(item.path); };
