@@ -119,6 +119,26 @@ void BM_SmoothScrollStep(benchmark::State& state) {
 }
 BENCHMARK(BM_SmoothScrollStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same step's composition alone, into a canvas of the list's size.
+void BM_SmoothScrollStepComposeOnly(benchmark::State& state) {
+    const int w = kSizes[state.range(0)][0];
+    const int h = kSizes[state.range(0)][1];
+    Scene scene(w, h);
+    PlaylistView& view = scene.view;
+    CImage32 canvas;
+    canvas.SetSurfaceBacked(true);
+    canvas.CreateImage(view.listWidth(), view.listHeight(), false);
+    for (auto _ : state) {
+        if (view.scroll_current > view.maxScroll() - 2000) {
+            view.scrollTo(0);
+        }
+        view.scroll_target = view.scroll_current + 240;
+        view.tick();
+        scene.window.paintList(canvas);
+    }
+}
+BENCHMARK(BM_SmoothScrollStepComposeOnly)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_QListViewScrollStep(benchmark::State& state) {
     application();
     const int w = kSizes[state.range(0)][0];
@@ -153,10 +173,13 @@ const std::string& savedList() {
     return path;
 }
 
+// The list emptied and loaded again, as the start-up does with it, without
+// the view and the window.
 void BM_LoadListAlone(benchmark::State& state) {
     const std::string& path = savedList();
+    Playlist list;
     for (auto _ : state) {
-        Playlist list;
+        list.clear();
         benchmark::DoNotOptimize(list.openPlaylistFile(path));
     }
 }
