@@ -385,6 +385,7 @@ void DesktopApp::runTickWork() {
     m_core.controller().tick();
     m_player->extensionTick();
     m_playlistWindow->tick();
+    BusyTick();  // a long addition pumps the events, this tick among them
     volumePopUpTick();
     helpTick();
     m_core.tickLookup();

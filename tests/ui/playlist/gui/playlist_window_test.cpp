@@ -125,6 +125,12 @@ TEST_F(PlaylistWindowTest, StandsBesideTheMainWindowAndClosingHidesIt) {
     EXPECT_EQ(limits.minTrackH, 105);
     EXPECT_EQ(limits.maxTrackW, 640);
     EXPECT_EQ(view.listWidth(), window.layout().list.width);
+    // Resized, the list and its scroll bar follow.
+    window.SetSize(400, 200);
+    CWindowBase::PumpMessages();
+    EXPECT_EQ(view.listWidth(), window.layout().list.width);
+    EXPECT_EQ(view.listHeight(), 200 - 48);
+    EXPECT_EQ(window.listArea().width, view.listWidth());
     SendWindowMessage(window.handle, kMsgClose, 0, 0);
     EXPECT_TRUE(window.Exists());
     EXPECT_FALSE(window.IsVisible());
