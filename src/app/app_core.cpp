@@ -18,9 +18,11 @@ AppCore::AppCore(const MillisecondClock& clock) : m_controller(m_graph, clock) {
     m_lyrics.setMeasurer(&m_lyricMeasurer);
     // Lyrics found in a file start the panel at their beginning.
     m_lyrics.setPanelUpdate([this](std::int32_t position) { updatePanel(m_lyrics, position); });
-    m_views.playingMoved = [this](int position) { m_nowPlaying.makeCurrent(m_playlist.itemAt(position)); };
+    m_views.playingMoved = [this](int position) { m_playlist.makeCurrent(position); };
     m_views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };
+    m_views.selectRow = [this](int position) { m_playlist.selectRow(position); };
     m_controller.setViews(m_views);
+    connectToController(m_playlist, m_controller);
 }
 
 namespace {
@@ -119,4 +121,5 @@ void AppCore::tick() {
 void AppCore::tickLookup() {
     lookupTick();
     m_nowPlaying.pollLyricsReady();
+    m_nowPlaying.pollInfoReady();
 }

@@ -60,6 +60,7 @@ int Playlist::addPath(std::string_view path, const std::optional<std::string>& t
 
 int Playlist::addPathInFolder(std::string_view absolutePath, const std::optional<std::string>& title,
                               std::uint32_t duration, const FolderEntries* folder) {
+    reportAddProgress();
     if (absolutePath.empty()) {
         return -1;
     }

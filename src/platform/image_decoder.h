@@ -5,7 +5,8 @@
 #include <vector>
 
 // Decodes a BMP, GIF, JPEG or PNG picture with Qt's image readers, scaled to
-// exactly width x height (JPEG readers scale while decoding), into rows of
+// exactly width x height (a JPEG far larger than that is decoded at 1/2,
+// 1/4 or 1/8 of its size by the decoder itself, then scaled), into rows of
 // 0xAARRGGBB words: rows[y] is the top-down row y of `width` pixels. The
 // colours are those of the picture over black (a PNG's transparency
 // included); every alpha byte is 255.

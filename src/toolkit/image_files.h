@@ -39,9 +39,23 @@ enum ImageFormatCode : int {
 };
 int DetectImageFormat(std::string_view name);
 
+// The format code a tag's MIME type names (compared without regard to ASCII
+// case: "image/jpeg" or "image/jpg", "image/gif", "image/bmp", "image/png"),
+// kImageFormatUnknown for any other type.
+int ImageFormatOfMimeType(std::string_view mimeType);
+
 // A picture taken from a tag: the loader named by its MIME type (compared
 // without regard to ASCII case: "image/jpeg" or "image/jpg", "image/gif",
 // "image/bmp", "image/png"); when the type names none of these or that
 // loader fails, the loader of the format DetectImageFormat finds in the
 // data. False, with the target empty, when neither decodes it.
 bool LoadTagPicture(CImage32& target, std::string_view name, std::string_view mimeType);
+
+// Loads `name` in `format` (a code above) at exactly w x h, or with
+// `keepAspect` at the largest size of its own proportions that fits w x h
+// (a small picture grows). BMP, GIF, JPEG and PNG are decoded straight at
+// that size (a JPEG reader scales while it decodes, so a big cover costs a
+// fraction of a full decode); PSD and RLE are loaded and resized. The result
+// is opaque, without alpha. False, with `target` empty, for an unknown code
+// or a picture that does not load.
+bool LoadImageFitted(CImage32& target, std::string_view name, int format, int w, int h, bool keepAspect);

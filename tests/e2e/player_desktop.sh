@@ -41,15 +41,6 @@ for i in 0 1 2; do
 done
 songs=("$work/End to End/${titles[0]}.flac" "$work/End to End/${titles[1]}.flac" "$work/End to End/${titles[2]}.flac")
 
-mpris() { playerctl --player=lumisto "$@" 2> /dev/null; }
-wait_until() {  # SECONDS COMMAND...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-status_is() { [ "$(mpris status)" = "$1" ]; }
-title_is() { [ "$(mpris metadata xesam:title)" = "$1" ]; }
 
 record_monitor "$work/monitor.raw"
 "$lumisto" "${songs[@]}" > "$work/player.log" 2>&1 &

@@ -12,24 +12,17 @@
 #include "library/tag_reader.h"
 #include "library/vorbis_comment_tag.h"
 #include "platform/ansi_codec.h"
+#include "support/id3_builder.h"
 #include "support/test_support.h"
 #include "tag_test_fields.h"
 
 namespace {
 
-// An ID3v2 frame: identifier, big-endian size, two flag bytes, body.
-std::string frame(const std::string& id, const std::string& body) {
-    return id + be32(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body;
-}
+using id3::frame;
+using id3::textFrame;
 
-std::string textFrame(const std::string& id, const std::string& latin1) {
-    return frame(id, std::string(1, '\0') + latin1);
-}
-
-// An ID3v2 tag of the given major version around the frames (plus padding).
 std::string id3v2(const std::string& frames, char major = 3, char flags = 0, std::size_t padding = 0) {
-    const std::string body = frames + std::string(padding, '\0');
-    return std::string("ID3") + major + '\0' + flags + synchsafe(static_cast<std::uint32_t>(body.size())) + body;
+    return id3::tag(frames, major, flags, padding);
 }
 
 // A stand-in for MPEG audio between the tags.
@@ -372,6 +365,59 @@ TEST_F(TagReaders, WmaFixtureWithAlbumAndPicture) {
     EXPECT_EQ(sink.pictures[0].description, "Front");
     EXPECT_EQ(sink.pictures[0].picture_type, 3);
     EXPECT_EQ(sink.pictures[0].data.size(), 207u);
+}
+
+// A FLAC metadata block: last flag and type, 24-bit length, body.
+std::string flacBlock(int type, const std::string& body, bool last) {
+    const std::uint32_t n = static_cast<std::uint32_t>(body.size());
+    return std::string{static_cast<char>(type | (last ? 0x80 : 0)), static_cast<char>(n >> 16),
+                       static_cast<char>(n >> 8), static_cast<char>(n)} +
+           body;
+}
+
+std::string flacPicture(const std::string& mime, const std::string& data, std::uint32_t dataLength) {
+    return be32(3) + be32(static_cast<std::uint32_t>(mime.size())) + mime + be32(5) + "Front" + std::string(16, '\0') +
+           be32(dataLength) + data;
+}
+
+TEST_F(TagReaders, FlacPictures) {
+    const std::string info = flacBlock(0, std::string(34, '\x11'), false);
+    const std::string cover = flacPicture("image/png", "PNGDATA", 7);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> pictures;  // the data of each picture
+    };
+    const std::vector<Case> cases = {
+        {"after the stream information", "fLaC" + info + flacBlock(6, cover, true), {"PNGDATA"}},
+        {"two, with padding between",
+         "fLaC" + info + flacBlock(6, cover, false) + flacBlock(1, std::string(100, '\0'), false) +
+             flacBlock(6, flacPicture("image/jpeg", "JPG", 3), true),
+         {"PNGDATA", "JPG"}},
+        {"behind an ID3v2 tag", id3v2(textFrame("TIT2", "x")) + "fLaC" + flacBlock(6, cover, true), {"PNGDATA"}},
+        {"nothing after the last block", "fLaC" + flacBlock(0, "", true) + flacBlock(6, cover, true), {}},
+        {"a picture longer than its block", "fLaC" + flacBlock(6, flacPicture("image/png", "PNG", 900), true), {}},
+        {"cut short", "fLaC" + info + flacBlock(6, cover, true).substr(0, 30), {}},
+        {"not FLAC", "OggS" + flacBlock(6, cover, true), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureCollector sink;
+        const TagInfo tags = readMemory("song.flac", c.bytes, &sink);
+        std::vector<std::string> data;
+        for (const TagPicture& picture : tags.pictures) {
+            data.emplace_back(picture.data.begin(), picture.data.end());
+        }
+        EXPECT_EQ(data, c.pictures);
+        EXPECT_FALSE(tags.title.has_value());  // comments are not read
+    }
+    PictureCollector sink;
+    const TagInfo first = readMemory("song.flac", cases[0].bytes, &sink);
+    ASSERT_EQ(first.pictures.size(), 1u);
+    EXPECT_EQ(first.pictures[0].mime_type, "image/png");
+    EXPECT_EQ(first.pictures[0].description, "Front");
+    EXPECT_EQ(first.pictures[0].picture_type, 3);
+    EXPECT_TRUE(readMemory("song.flac", cases[0].bytes).pictures.empty());  // only when asked for
 }
 
 TEST_F(TagReaders, MediaTypes) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "library/tag_info.h"
+#include "support/id3_builder.h"
 
 struct Fields {
     std::string title, artist, album;
@@ -21,14 +22,8 @@ inline Fields fieldsOf(const TagInfo& tags) {
     return {tags.title.value_or("<none>"), tags.artist.value_or("<none>"), tags.album.value_or("<none>")};
 }
 
-inline std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
-
-inline std::string synchsafe(std::uint32_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
+using id3::be32;
+using id3::synchsafe;
 
 // A 128-byte ID3v1 tag with the three fields (each cut to 30 bytes).
 inline std::string id3v1(const std::string& title, const std::string& artist, const std::string& album) {

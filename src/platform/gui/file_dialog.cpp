@@ -104,10 +104,10 @@ QStringList runDialog(QFileDialog& dialog) {
 }  // namespace
 
 std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string& title,
-                                     std::span<const FileDialogFilter> filters) {
+                                     std::span<const FileDialogFilter> filters, bool multiple) {
     QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     // The user sees the labels; the pattern part Qt parses stays hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList list = nameFilters(filters);

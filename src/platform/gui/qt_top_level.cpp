@@ -11,10 +11,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QUrl>
+#include <QSysInfo>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "io/uri_list.h"
 #include "toolkit/image.h"
 #include "toolkit/window_messages.h"
 
@@ -39,8 +40,19 @@ Qt::WindowFlags flagsFor(const TopLevelOptions& options) {
     return flags;
 }
 
-std::uint32_t keysOf(const QMouseEvent* event) {
+std::uint32_t modifierKeys(Qt::KeyboardModifiers modifiers) {
     std::uint32_t keys = 0;
+    if (modifiers & Qt::ShiftModifier) {
+        keys |= kMkShift;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        keys |= kMkControl;
+    }
+    return keys;
+}
+
+std::uint32_t keysOf(const QMouseEvent* event) {
+    std::uint32_t keys = modifierKeys(event->modifiers());
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons & Qt::LeftButton) {
         keys |= kMkLButton;
@@ -50,12 +62,6 @@ std::uint32_t keysOf(const QMouseEvent* event) {
     }
     if (buttons & Qt::MiddleButton) {
         keys |= kMkMButton;
-    }
-    if (event->modifiers() & Qt::ShiftModifier) {
-        keys |= kMkShift;
-    }
-    if (event->modifiers() & Qt::ControlModifier) {
-        keys |= kMkControl;
     }
     return keys;
 }
@@ -282,14 +288,7 @@ void QtTopLevel::mouseMoveEvent(QMouseEvent* event) {
 void QtTopLevel::wheelEvent(QWheelEvent* event) {
     if (m_events != nullptr) {
         const QPoint p = event->position().toPoint();
-        std::uint32_t keys = 0;
-        if (event->modifiers() & Qt::ShiftModifier) {
-            keys |= kMkShift;
-        }
-        if (event->modifiers() & Qt::ControlModifier) {
-            keys |= kMkControl;
-        }
-        m_events->nativeMouseWheel(event->angleDelta().y(), p.x(), p.y(), keys);
+        m_events->nativeMouseWheel(event->angleDelta().y(), p.x(), p.y(), modifierKeys(event->modifiers()));
     }
 }
 
@@ -322,14 +321,14 @@ void QtTopLevel::closeEvent(QCloseEvent* event) {
 void QtTopLevel::keyPressEvent(QKeyEvent* event) {
     const int key = virtualKeyFor(event->key());
     if (m_events != nullptr && key != 0) {
-        m_events->nativeKey(key, true);
+        m_events->nativeKey(key, true, modifierKeys(event->modifiers()));
     }
 }
 
 void QtTopLevel::keyReleaseEvent(QKeyEvent* event) {
     const int key = virtualKeyFor(event->key());
     if (m_events != nullptr && key != 0 && !event->isAutoRepeat()) {
-        m_events->nativeKey(key, false);
+        m_events->nativeKey(key, false, modifierKeys(event->modifiers()));
     }
 }
 
@@ -353,16 +352,19 @@ void QtTopLevel::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void QtTopLevel::dropEvent(QDropEvent* event) {
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            paths.push_back(url.toLocalFile().toStdString());
-        }
-    }
+    // The list's own bytes, not QUrl's reading of them: QUrl turns
+    // "file://localhost/a" into "//localhost/a" and escaped bytes that are
+    // not UTF-8 (names written on a Chinese Windows) into U+FFFD.
+    const QByteArray list = event->mimeData()->data(QStringLiteral("text/uri-list"));
+    const std::vector<std::string> paths =
+        parseUriList(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
+                     QSysInfo::machineHostName().toStdString());
     if (paths.empty()) {
         return;
     }
-    event->acceptProposedAction();
+    // Always a copy: told "move", a file manager deletes the originals.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     if (m_events != nullptr) {
         const QPoint p = event->position().toPoint();
         m_events->nativeFilesDropped(paths, p.x(), p.y());

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QEventLoop>
 #include <QLibraryInfo>
 #include <QScreen>
@@ -15,6 +16,19 @@
 namespace ui {
 
 namespace {
+
+// An X server of a Wayland session (XWayland) takes a warp without moving
+// the real pointer, and Wayland itself has none.
+bool pointerWarpRefused() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return true;
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return false;
+    }
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    return !qgetenv("WAYLAND_DISPLAY").isEmpty() || session == "wayland";
+}
 
 class QtWindowSystem final : public WindowSystem {
 public:
@@ -53,6 +67,14 @@ public:
     Point cursorPosition() const override {
         const QPoint p = QCursor::pos();
         return {p.x(), p.y()};
+    }
+
+    bool setCursorPosition(Point position) override {
+        if (pointerWarpRefused()) {
+            return false;
+        }
+        QCursor::setPos(position.x, position.y);
+        return true;
     }
 
     void processPendingEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -106,6 +106,9 @@ public:
     void invalidate() { m_dirty = true; }
     // Slides the information face in for the new current item.
     void slideInformation();
+    // The current item's picture for the information face (scaled to fit);
+    // an empty one brings the default picture back.
+    void setPicture(const CImage32& picture);
     // The open-media-files command: `add` is the add variant of the list
     // window ("Add Media Files"), which keeps the list.
     void openMediaFiles(bool add = false);

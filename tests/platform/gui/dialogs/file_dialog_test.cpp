@@ -41,7 +41,7 @@ public:
     void nativeMouseButton(ui::MouseButton, bool, bool, int, int, std::uint32_t) override {}
     void nativeMouseWheel(int, int, int, std::uint32_t) override {}
     void nativeMouseLeave() override {}
-    void nativeKey(int, bool) override {}
+    void nativeKey(int, bool, std::uint32_t) override {}
     void nativeActivation(bool) override {}
     void nativeFilesDropped(const std::vector<std::string>&, int, int) override {}
 };
@@ -102,6 +102,11 @@ TEST(FileDialog, ReturnsTheChosenFilesAndOpensNextTimeWhereTheUserWent) {
     EXPECT_EQ(chooseFiles(nullptr, "添加媒体文件", mediaFileFilters()), std::vector<std::string>{music + "/a.mp3"});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen.back().folder, music);
+    EXPECT_TRUE(seen.back().multipleSelection);
+    // The single-selection variant (adding one playlist file).
+    EXPECT_EQ(chooseFiles(nullptr, "添加播放列表", playlistFileFilters(), false),
+              std::vector<std::string>{music + "/a.mp3"});
+    EXPECT_FALSE(seen.back().multipleSelection);
 
     answer = {music};
     EXPECT_EQ(chooseFolder(nullptr, "添加文件夹"), music);
