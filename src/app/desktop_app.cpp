@@ -175,7 +175,7 @@ void DesktopApp::restoreCurrentList() {
     m_listPath = m_lists.ensurePlayingList(systemClock());
     Playlist& list = m_core.playlist();
     list.clear();
-    if (m_listPath.empty() || list.openPlaylistFile(m_listPath) < 0) {
+    if (m_listPath.empty() || loadKeptPlaylistFile(list, m_listPath) < 0) {
         return;
     }
     int position = list.playingPosition();

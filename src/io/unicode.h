@@ -16,6 +16,10 @@ std::string utf16ToUtf8(std::u16string_view utf16);
 // True when the bytes are well-formed UTF-8 (no replacement would be needed).
 bool isValidUtf8(std::string_view bytes);
 
+// The well-formed UTF-8 sequence that starts at `at`: its length in bytes,
+// with its code point in `codePoint`; 0 when the bytes there are not one.
+std::size_t utf8SequenceAt(std::string_view bytes, std::size_t at, char32_t& codePoint);
+
 // Number of UTF-16 code units that `utf8ToUtf16` would produce.
 std::size_t utf16Length(std::string_view utf8);
 

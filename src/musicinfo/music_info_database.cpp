@@ -9,6 +9,7 @@ std::string musicInfoDatabasePath() {
 }
 
 void createMusicInfoDatabase() {
+    setAsideUnreadableDatabase(musicInfoDatabasePath());
     SqliteConnection db(musicInfoDatabasePath());
     if (!db.isOpen()) {
         return;

@@ -70,6 +70,7 @@ std::string userDatabasePath() {
 }
 
 void createUserDatabase() {
+    setAsideUnreadableDatabase(userDatabasePath());
     SqliteConnection db(userDatabasePath());
     if (!db.isOpen()) {
         return;

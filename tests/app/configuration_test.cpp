@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/test_support.h"
@@ -59,11 +60,43 @@ TEST(Configuration, LoadRules) {
 TEST(Configuration, BrokenOrMissingFileKeepsDefaults) {
     TempFolder folder;
     bool loaded = true;
-    const Settings s = loadFrom(folder, "<?xml version=\"1.0\"?><lumisto><audio volume=\"10\"/><play", &loaded);
+    const std::string broken = "<?xml version=\"1.0\"?><lumisto><audio volume=\"10\"/><play";
+    const Settings s = loadFrom(folder, broken, &loaded);
     EXPECT_FALSE(loaded);
     EXPECT_EQ(s.volume, 75);
+    // The broken file is kept aside, and the save at shutdown goes beside it.
+    EXPECT_EQ(readBytes(folder.file("LUMISTO.CFG.bad-1")), broken);
+    ASSERT_TRUE(saveConfiguration(s, folder.file("LUMISTO.CFG")));
+    EXPECT_EQ(readBytes(folder.file("LUMISTO.CFG.bad-1")), broken);
     Settings t;
     EXPECT_FALSE(loadConfiguration(t, folder.file("missing.cfg")));
+    EXPECT_FALSE(std::filesystem::exists(folder.file("missing.cfg.bad-1")));
+}
+
+TEST(Configuration, TextThatIsNotUtf8SurvivesTenRoundsByteForByte) {
+    TempFolder folder;
+    const std::string path = folder.file("LUMISTO.CFG");
+    // A Windows-made file: a GBK folder name written raw in a file that
+    // says nothing of its encoding. The volume beside it is not lost.
+    writeBytes(path,
+               "<?xml version=\"1.0\"?>\n<lumisto>\n\t<audio mute=\"0\" volume=\"12\"/>\n"
+               "\t<config ttplayer_folder=\"/home/u/.wine/drive_c/\xC7\xA7\xC7\xA7\"/>\n</lumisto>\n");
+    Settings s;
+    ASSERT_TRUE(loadConfiguration(s, path));
+    EXPECT_EQ(s.volume, 12);
+    EXPECT_EQ(s.ttplayerFolder, "/home/u/.wine/drive_c/\xC7\xA7\xC7\xA7");
+    s.homePage = std::string("http://x/\xFF\x01", 11);
+    const Settings first = s;
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_TRUE(saveConfiguration(s, path)) << round;
+        Settings back;
+        ASSERT_TRUE(loadConfiguration(back, path)) << round;
+        EXPECT_EQ(back.volume, 12);
+        EXPECT_EQ(back.ttplayerFolder, first.ttplayerFolder) << round;
+        EXPECT_EQ(back.homePage, first.homePage) << round;
+        s = back;
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad-1"));
 }
 
 TEST(Configuration, SavesTheSixElementsInOrder) {
