@@ -126,4 +126,5 @@ void AppCore::tick() {
 void AppCore::tickLookup() {
     lookupTick();
     m_nowPlaying.pollLyricsReady();
+    m_lyrics.poll();
 }
