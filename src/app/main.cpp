@@ -7,6 +7,7 @@
 #include "app/headless_player.h"
 #include "cli/probe.h"
 #include "cli/render.h"
+#include "platform/library_messages.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    routeLibraryMessagesToLog();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "probe") {
         return runProbe({args.begin() + 1, args.end()});

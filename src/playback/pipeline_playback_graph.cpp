@@ -1,5 +1,7 @@
 #include "playback/pipeline_playback_graph.h"
 
+#include "io/regular_file.h"
+
 namespace {
 
 struct OwnFormatNames {
@@ -63,7 +65,9 @@ DecodedWaveStream* PipelinePlaybackGraph::streamFor(GraphRoute route) {
 
 bool PipelinePlaybackGraph::open(const std::string& path) {
     close();
-    if (!m_pipeline.create()) {
+    // A named pipe or a device under a media name would block whoever reads
+    // it first (the decoders, the file source) for good.
+    if (!isReadableRegularFile(path) || !m_pipeline.create()) {
         return false;
     }
     m_pipeline.setAudioSinkKind(m_sinkKind);
