@@ -1,8 +1,11 @@
 // LRC text from outside (files and downloaded lyrics) through the lyric
-// model's parse, then the time model over what it made.
+// model's parse, then the time model over what it made; the order of the
+// entries against the exchange procedure itself.
 #include "fuzz_target.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "io/memory_files.h"
 #include "lyrics/lyric_model.h"
@@ -30,9 +33,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             model.lineEnd(current);
         }
     }
-    for (const LyricEntry& entry : model.entries()) {
+    const std::vector<LyricEntry>& entries = model.entries();
+    if (entries.size() > kMaxLyricEntries) {
+        __builtin_trap();  // one lyric holds at most this many
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const LyricEntry& entry = entries[i];
         if (entry.line < 0 || static_cast<std::size_t>(entry.line) >= model.lines().size()) {
             __builtin_trap();  // the model never holds an entry without its line
+        }
+        if (i > 0 && entries[i - 1].time > entry.time) {
+            __builtin_trap();
+        }
+    }
+    // The fast sort gives the exchange procedure's order, entry for entry.
+    if (entries.size() <= 3000) {
+        std::vector<LyricEntry> shuffled = entries;
+        for (std::size_t i = 0; i < shuffled.size(); ++i) {
+            std::swap(shuffled[i], shuffled[(i * 7919 + size) % shuffled.size()]);
+        }
+        std::vector<LyricEntry> reference = shuffled;
+        for (std::size_t n = 0; n + 1 < reference.size(); ++n) {
+            for (std::size_t i = n + 1; i < reference.size(); ++i) {
+                if (reference[i].time < reference[n].time) {
+                    std::swap(reference[n], reference[i]);
+                }
+            }
+        }
+        sortLyricEntries(shuffled);
+        for (std::size_t i = 0; i < shuffled.size(); ++i) {
+            if (shuffled[i].line != reference[i].line || shuffled[i].width != reference[i].width) {
+                __builtin_trap();
+            }
         }
     }
     model.adjustOffset(3);
