@@ -5,22 +5,13 @@
 std::string terminalText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char32_t c = 0;
-        const std::size_t length = utf8SequenceAt(text, i, c);
-        if (length == 0) {
-            out.push_back('?');
-            ++i;
-            continue;
-        }
-        const bool control = (c < 0x20 && c != '\t') || (c >= 0x7F && c <= 0x9F);
-        if (control) {
+    forEachUtf8(text, [&](std::string_view piece, std::optional<char32_t> c) {
+        const bool control = c && ((*c < 0x20 && *c != '\t') || (*c >= 0x7F && *c <= 0x9F));
+        if (!c || control) {
             out.push_back('?');
         } else {
-            out.append(text.substr(i, length));
+            out.append(piece);
         }
-        i += length;
-    }
+    });
     return out;
 }

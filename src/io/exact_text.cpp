@@ -18,23 +18,15 @@ bool isEscape(char32_t c) {
 std::string escaped(std::string_view bytes, bool escapeTheEscapes) {
     std::string out;
     out.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        char32_t c = 0;
-        std::size_t length = utf8SequenceAt(bytes, i, c);
-        if (length > 0 && isXmlCharacter(c) && !(escapeTheEscapes && isEscape(c))) {
-            out.append(bytes.substr(i, length));
-            i += length;
-            continue;
+    forEachUtf8(bytes, [&](std::string_view piece, std::optional<char32_t> c) {
+        if (c && isXmlCharacter(*c) && !(escapeTheEscapes && isEscape(*c))) {
+            out.append(piece);
+            return;
         }
-        // Byte by byte: an invalid sequence may hide the start of a valid
-        // character in its second byte.
-        length = length > 0 ? length : 1;
-        for (std::size_t k = 0; k < length; ++k) {
-            appendUtf8(out, kEscapeBase + static_cast<unsigned char>(bytes[i + k]));
+        for (const char b : piece) {
+            appendUtf8(out, kEscapeBase + static_cast<unsigned char>(b));
         }
-        i += length;
-    }
+    });
     return out;
 }
 
@@ -51,18 +43,12 @@ std::string exactTextForm(std::string_view bytes) {
 std::string bytesFromExactText(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        char32_t c = 0;
-        const std::size_t length = utf8SequenceAt(text, i, c);
-        if (length > 0 && isEscape(c)) {
-            out.push_back(static_cast<char>(c - kEscapeBase));
-            i += length;
+    forEachUtf8(text, [&](std::string_view piece, std::optional<char32_t> c) {
+        if (c && isEscape(*c)) {
+            out.push_back(static_cast<char>(*c - kEscapeBase));
         } else {
-            const std::size_t taken = length > 0 ? length : 1;
-            out.append(text.substr(i, taken));
-            i += taken;
+            out.append(piece);
         }
-    }
+    });
     return out;
 }
