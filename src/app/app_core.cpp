@@ -3,8 +3,10 @@
 #include <filesystem>
 
 #include "app/configuration.h"
+#include "core/i18n.h"
 #include "core/data_folders.h"
 #include "io/leftover_files.h"
+#include "lyrics/lyric_display.h"
 #include "musicinfo/item_tags.h"
 #include "musicinfo/database_bindings.h"
 #include "musicinfo/lookup_queue.h"
@@ -18,6 +20,8 @@ AppCore::AppCore(const MillisecondClock& clock) : m_controller(m_graph, clock) {
     m_controller.setPlaylist(&m_playlist);
     m_lyrics.setStore(&databaseLyricStore());
     m_lyrics.setMeasurer(&m_lyricMeasurer);
+    // Lyrics found in a file start the panel at their beginning.
+    m_lyrics.setPanelUpdate([this](std::int32_t position) { updatePanel(m_lyrics, position); });
     m_views.playingMoved = [this](int position) { m_nowPlaying.makeCurrent(m_playlist.itemAt(position)); };
     m_views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };
     m_controller.setViews(m_views);
@@ -78,6 +82,7 @@ std::string AppCore::startUp(const std::vector<std::string>& overrides) {
         m_overridden.push_back(assignment.substr(0, assignment.find('=')));
     }
     setAnsiCodePage(s.ansiCodePage);
+    setLanguage(s.language);
     m_graph.setAudioSink(audioSinkKind(s.audioSink));
     m_graph.setEqualizerEnabled(s.equalizerPower);
     m_controller.random = s.random;

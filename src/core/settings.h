@@ -36,6 +36,7 @@ struct Settings {
     std::string homePage = "https://lumisto.org/";
     std::string audioSink = "auto";  // auto, pulse, alsa, fake
     std::string ttplayerFolder;      // folder that holds TTPlayer.xml; empty: unknown
+    std::string language = "auto";   // "auto" (the environment), or "zh_CN", "en", ...
     // "config": what one online download may take, by kind (bytes; seconds
     // for one attempt), and the slowest transfer that is waited for
     int downloadAnswerMaxBytes = 4 * 1024 * 1024;  // a lyrics service answer

@@ -87,6 +87,77 @@ std::optional<std::int32_t> timeValue(std::string_view text) {
     return static_cast<std::int32_t>(fields[0] * 60000u + fields[1] * 1000u + fields[2]);
 }
 
+// Scans the word tag that starts with the "<" at `open` (followed by a
+// digit). True with `end` at its closing ">"; a "<" inside makes it nested.
+// False when a space or the end of the line comes first (as in "I <3 you"):
+// then `end` is that place, and everything from `open` up to it is text,
+// which is not scanned again (one pass, however many "<" a line holds).
+bool scanWordTag(std::string_view text, std::size_t open, std::size_t& end, bool& nested) {
+    int depth = 0;
+    for (end = open; end < text.size(); ++end) {
+        const auto c = static_cast<unsigned char>(text[end]);
+        if (c <= 0x20) {
+            return false;
+        }
+        if (c == '<') {
+            nested = nested || depth > 0;
+            ++depth;
+        } else if (c == '>' && --depth == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The line's text without its word tags, and the words they start. Any tag
+// that is not a plain time, or times that go backwards, leave no words.
+std::string withoutWordTags(std::string_view text, std::vector<LyricWord>& words) {
+    std::string out;
+    out.reserve(text.size());
+    bool usable = true;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] != '<' || i + 1 == text.size() || !isDigit(text[i + 1])) {
+            out += text[i++];
+            continue;
+        }
+        std::size_t end = 0;
+        bool nested = false;
+        if (!scanWordTag(text, i, end, nested)) {
+            out.append(text.substr(i, end - i));
+            i = end;
+            continue;
+        }
+        const std::optional<std::int32_t> time = nested ? std::nullopt : timeValue(text.substr(i + 1, end - i - 1));
+        if (!time || (!words.empty() && *time < words.back().time)) {
+            usable = false;
+        } else {
+            words.push_back({*time, static_cast<std::int32_t>(out.size()), 0});
+        }
+        i = end + 1;
+    }
+    if (!usable) {
+        words.clear();
+    }
+    return out;
+}
+
+// Words that fit none of their line's entries are of no use to the displays.
+void dropUnfittingWords(LrcDocument& document) {
+    std::vector<bool> fits(document.words.size(), false);
+    for (std::size_t i = 0; i < document.entries.size(); ++i) {
+        const auto line = static_cast<std::size_t>(document.entries[i].line);
+        if (!fits[line] && wordTimesFit(document.entries, i, document.words[line])) {
+            fits[line] = true;
+        }
+    }
+    for (std::size_t line = 0; line < document.words.size(); ++line) {
+        if (!fits[line]) {
+            document.words[line].clear();
+        }
+    }
+}
+
 }  // namespace
 
 void parseLrcLine(std::string_view line, LrcDocument& document) {
@@ -143,7 +214,17 @@ void parseLrcLine(std::string_view line, LrcDocument& document) {
             break;
         }
     }
-    document.lines.emplace_back(line.substr(textStart, textEnd - textStart));
+    std::vector<LyricWord> words;
+    document.lines.push_back(withoutWordTags(line.substr(textStart, textEnd - textStart), words));
+    document.words.push_back(std::move(words));
+}
+
+bool wordTimesFit(const std::vector<LyricEntry>& entries, std::size_t index, const std::vector<LyricWord>& words) {
+    if (words.empty() || index >= entries.size() || words.front().time < entries[index].time) {
+        return false;
+    }
+    // A closing tag at the next line's start (where its last word ends) fits.
+    return index + 1 == entries.size() || words.back().time <= entries[index + 1].time;
 }
 
 namespace {
@@ -277,5 +358,6 @@ LrcDocument parseLrc(FileReader& reader, TextEncoding encoding) {
         parseLrcLine(line, document);
     }
     sortLyricEntries(document.entries);
+    dropUnfittingWords(document);
     return document;
 }

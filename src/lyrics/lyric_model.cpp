@@ -56,6 +56,7 @@ void LyricModel::reset() {
     m_offsetDirty = false;
     m_entries.clear();
     m_lines.clear();
+    m_words.clear();
     m_lineWidths.clear();
     m_measuredLines = 0;
 }
@@ -210,6 +211,7 @@ void LyricModel::install(LrcDocument document, bool measureAll) {
     m_offset = document.offset;
     m_lines = std::move(document.lines);
     m_entries = std::move(document.entries);
+    m_words = std::move(document.words);
     m_lineWidths.assign(m_lines.size(), 0);
     m_measuredLines = 0;
     for (LyricEntry& entry : m_entries) {
@@ -223,12 +225,27 @@ void LyricModel::install(LrcDocument document, bool measureAll) {
     }
 }
 
-// Each line is measured once, however many time tags show it.
+// Each line is measured once, however many time tags show it; its words
+// piece by piece, so a long line with many words is measured once over.
 void LyricModel::measureLines(std::size_t count) {
+    const auto measure = [this](std::string_view text) {
+        return m_measurer != nullptr ? m_measurer->measureText(text) : 0;
+    };
     const std::size_t from = m_measuredLines;
     const std::size_t to = std::min(m_lines.size(), from + count);
     for (std::size_t line = from; line < to; ++line) {
-        m_lineWidths[line] = m_measurer != nullptr ? m_measurer->measureText(m_lines[line]) : 0;
+        m_lineWidths[line] = measure(m_lines[line]);
+        if (line >= m_words.size()) {
+            continue;
+        }
+        std::int32_t x = 0;
+        std::size_t piece = 0;
+        for (LyricWord& word : m_words[line]) {
+            const auto begin = static_cast<std::size_t>(word.begin);
+            x += measure(std::string_view(m_lines[line]).substr(piece, begin - piece));
+            word.x = x;
+            piece = begin;
+        }
     }
     m_measuredLines = to;
     for (LyricEntry& entry : m_entries) {

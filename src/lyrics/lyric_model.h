@@ -31,13 +31,33 @@ public:
     virtual std::int32_t measureText(std::string_view utf8) = 0;
 };
 
-// What the lyric displays keep between ticks (they own its meaning).
+class CImage32;  // a host window's canvas, drawn into only by the display code above the toolkit
+
+// A view's rectangle on its surface, in pixels.
+struct LyricRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// What the lyric displays keep between ticks (they own its meaning; see
+// lyrics/lyric_display.h).
 struct LyricDisplayState {
     std::int32_t lastPosition = 0;
     int currentEntry = -1;  // -1 = none
     std::int32_t animationOffset = 0;
     std::int32_t lineHeight = 20;
     std::int32_t playheadX = 0;
+    // Words of the current line already sung, -1 when the line is timed as a
+    // whole (it has no word times that fit it).
+    int sungWords = -1;
+    // Set by the mini bar while it replaces the normal windows.
+    bool miniBarShown = false;
+    CImage32* panelSurface = nullptr;
+    LyricRect panelRect;
+    CImage32* stripSurface = nullptr;
+    LyricRect stripRect;
 };
 
 // The lyrics of the playing track: where they come from (stored text, an LRC
@@ -112,6 +132,8 @@ public:
     int trackStart() const { return m_trackStart; }
     const std::vector<LyricEntry>& entries() const { return m_entries; }
     const std::vector<std::string>& lines() const { return m_lines; }
+    // Per line, its word times with the pixel offset of each word.
+    const std::vector<std::vector<LyricWord>>& words() const { return m_words; }
     std::int32_t trackLength() const { return m_trackLength; }
     LyricDisplayState& display() { return m_display; }
     const LyricDisplayState& display() const { return m_display; }
@@ -144,6 +166,7 @@ private:
     int m_trackStart = -1;
     std::vector<LyricEntry> m_entries;
     std::vector<std::string> m_lines;
+    std::vector<std::vector<LyricWord>> m_words;
     std::int32_t m_trackLength = 0;
     LyricDisplayState m_display;
 };

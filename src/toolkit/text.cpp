@@ -2,42 +2,16 @@
 
 #include <algorithm>
 
+#include "toolkit/image_kernels.h"
 #include "toolkit/theme.h"
 
 namespace {
 
-// round(x / 255) for 0 <= x <= 255 * 255, without a division.
-inline int divide255(int x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-
-// dst + (pen - dst) * coverage / 255 per colour channel, rounded half away
-// from zero; the alpha byte of dst is kept.
-inline std::uint32_t blendCoverage(std::uint32_t dst, std::uint32_t pen, int coverage) {
-    std::uint32_t out = dst & 0xFF000000u;
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int d = static_cast<int>((dst >> shift) & 0xFF);
-        const int p = static_cast<int>((pen >> shift) & 0xFF);
-        const int v = p >= d ? d + divide255((p - d) * coverage) : d - divide255((d - p) * coverage);
-        out |= static_cast<std::uint32_t>(v) << shift;
-    }
-    return out;
-}
-
 void blendMask(CImage32& image, const ui::CoverageView& view) {
-    const std::uint32_t pen = image.penColor | 0xFF000000u;
     for (int r = 0; r < view.height; ++r) {
-        const std::uint8_t* mask = view.bits + static_cast<std::ptrdiff_t>(r) * view.stride;
-        std::uint32_t* row = image.Row(view.top + r) + view.left;
-        for (int c = 0; c < view.width; ++c) {
-            const int coverage = mask[c];
-            if (coverage == 255) {
-                row[c] = (row[c] & 0xFF000000u) | (pen & 0x00FFFFFFu);
-            } else if (coverage != 0) {
-                row[c] = blendCoverage(row[c], pen, coverage);
-            }
-        }
+        image_kernels::blendCoverageRow(image.Row(view.top + r) + view.left,
+                                        view.bits + static_cast<std::ptrdiff_t>(r) * view.stride, view.width,
+                                        image.penColor);
     }
 }
 

@@ -37,6 +37,11 @@ printf '[ti:T]\n[00:02.50]b\n[00:01]a\n[offset:-5]\n' > "$work/a.lrc"
 out=$("$lumisto" probe lrc "$work/a.lrc")
 [ "$(echo "$out" | tr -d ' \n')" = '{"album":"","artist":"","editor":"","entries":[{"line":1,"text":"a","time":1000},{"line":0,"text":"b","time":2500}],"lines":["b","a"],"offset":-5,"title":"T"}' ] \
     || fail "probe lrc: $out"
+# Word times: the lead before the first word tag is sung from the line's time.
+printf '[00:01]Hi <00:01.50>you<00:02>\n[00:02]x\n' > "$work/words.lrc"
+out=$("$lumisto" probe lrc "$work/words.lrc")
+[ "$(echo "$out" | tr -d ' \n')" = '{"album":"","artist":"","editor":"","entries":[{"line":0,"text":"Hiyou","time":1000,"words":[{"text":"Hi","time":1000},{"text":"you","time":1500},{"text":"","time":2000}]},{"line":1,"text":"x","time":2000}],"lines":["Hiyou","x"],"offset":0,"title":""}' ] \
+    || fail "probe lrc words: $out"
 # probe image: the RLE example, hashed over little-endian 0xAARRGGBB words from the top row.
 printf 'RLE\xf1\x04\x00\x00\x00\x02\x00\x00\x00\x01\x00\x00\x00\x02\x41\x10\x20\x30\x80\x20\x40\x60\xff\xc1\x00\x00\xff\xff\xff' > "$work/example.bin"
 expected=$(printf '\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\x80\x20\x40\x60\xff\x00\x00\xff\xff\x00\x00\xff\xff\0\0\0\0' | sha256sum | cut -d' ' -f1)

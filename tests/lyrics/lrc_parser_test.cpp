@@ -74,6 +74,50 @@ TEST(LrcParser, TimeTagsAndLineText) {
     }
 }
 
+TEST(LrcParser, WordTags) {
+    // Each case: LRC text -> the first line's text, and its words as
+    // (time, byte offset in the text); no words = timed as a whole.
+    using Words = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* text;
+        const char* line;
+        Words words;
+    };
+    const Case cases[] = {
+        {"[00:01.00]<00:01.00>Hel<00:01.50>lo <00:02.00>you", "Hello you", {{1000, 0}, {1500, 3}, {2000, 6}}},
+        {"[00:01.00]Lead <00:01.40>in", "Lead in", {{1400, 5}}},            // the lead is sung from the line's time
+        {"[00:01]<00:01>a<00:02>\n[00:02]b", "a", {{1000, 0}, {2000, 1}}},  // a closing tag at the next line
+        {"[00:01]<00:01>a <00:01>b", "a b", {{1000, 0}, {1000, 2}}},        // equal times are in order
+        {"[00:01]<00:01.5>a<00:01.2>b", "ab", {}},                          // out of order
+        {"[00:01]<1:2x>a <00:02>b", "a b", {}},                             // malformed
+        {"[00:01]<00:01<00:02>>a", "a", {}},                                // nested
+        {"[00:01]<00:01>a <00:03>b\n[00:02]c", "a b", {}},                  // past the next line
+        {"[00:05]<00:04>early", "early", {}},                               // before the line
+        {"[00:01]I <3 you", "I <3 you", {}},                                // a space: no tag
+        {"[00:01]a<00:02", "a<00:02", {}},                                  // unclosed
+        {"[00:01]<a>b<>", "<a>b<>", {}},                                    // no digit: text
+        {"[00:01]<00:01>a<00:02>b[x", "ab", {{1000, 0}, {2000, 1}}},        // tags inside the kept text only
+    };
+    for (const Case& c : cases) {
+        const LrcDocument d = parseText(c.text);
+        ASSERT_FALSE(d.lines.empty()) << c.text;
+        ASSERT_EQ(d.words.size(), d.lines.size()) << c.text;
+        EXPECT_EQ(d.lines[0], c.line) << c.text;
+        Words words;
+        for (const LyricWord& word : d.words[0]) {
+            words.emplace_back(word.time, word.begin);
+        }
+        EXPECT_EQ(words, c.words) << c.text;
+    }
+
+    // A line with two time tags keeps its words for the entry they fit,
+    // and only that entry is timed by them.
+    const LrcDocument chorus = parseText("[00:01][00:09]<00:01>la <00:02>la\n[00:05]verse\n");
+    ASSERT_EQ(chorus.entries.size(), 3u);
+    EXPECT_TRUE(wordTimesFit(chorus.entries, 0, chorus.words[0]));
+    EXPECT_FALSE(wordTimesFit(chorus.entries, 2, chorus.words[0]));
+}
+
 TEST(LrcParser, IdTagsAndOffsets) {
     struct Case {
         const char* text;

@@ -1,5 +1,8 @@
 #include "platform/gui/qt_top_level.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -199,7 +202,7 @@ void QtTopLevel::showCanvas(const CImage32& canvas, const QRect& rect) {
     m_presenting = false;
 }
 
-void QtTopLevel::paintEvent(QPaintEvent*) {
+void QtTopLevel::paintEvent(QPaintEvent* event) {
     if (!m_presenting && m_events != nullptr) {
         // An exposure: the toolkit composes first.
         m_presenting = true;
@@ -218,11 +221,27 @@ void QtTopLevel::paintEvent(QPaintEvent*) {
     // alpha bytes, which translucent pens leave at their own alpha: read as
     // RGB32 they are neither multiplied in nor blended, and the copy takes
     // Qt's plain path.
-    const QImage image = wrapCanvas(*m_canvas, m_layered ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (canvasIsFlipped(*m_canvas)) {
-        painter.setTransform(QTransform(1, 0, 0, -1, 0, m_canvas->height));
+    const QImage::Format format = m_layered ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (!canvasIsFlipped(*m_canvas)) {
+        painter.drawImage(0, 0, wrapCanvas(*m_canvas, format));
+        return;
     }
-    painter.drawImage(0, 0, image);
+    const QRect area = event->rect().intersected(QRect(0, 0, m_canvas->width, m_canvas->height));
+    if (area.isEmpty()) {
+        return;
+    }
+    if (m_upright.format() != format || m_upright.width() < area.width() || m_upright.height() < area.height()) {
+        m_upright =
+            QImage(std::max(area.width(), m_upright.width()), std::max(area.height(), m_upright.height()), format);
+        if (m_upright.isNull()) {
+            return;
+        }
+    }
+    const auto rowBytes = static_cast<std::size_t>(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y) {
+        std::memcpy(m_upright.scanLine(y), m_canvas->Row(area.top() + y) + area.left(), rowBytes);
+    }
+    painter.drawImage(area.topLeft(), m_upright, QRect(0, 0, area.width(), area.height()));
 }
 
 void QtTopLevel::reportButton(QMouseEvent* event, bool down, bool doubleClick) {
