@@ -82,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // The fast sort gives the exchange procedure's order, entry for entry.
-    if (entries.size() <= 3000) {
+    // (Small ones only: the reference is quadratic and instrumented.)
+    if (entries.size() <= 400) {
         std::vector<LyricEntry> shuffled = entries;
         for (std::size_t i = 0; i < shuffled.size(); ++i) {
             std::swap(shuffled[i], shuffled[(i * 7919 + size) % shuffled.size()]);
