@@ -47,8 +47,9 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # parsers, demuxers and sound output, and the fonts the texts are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk")
+# Qt's own texts (the file dialogs) in the user's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa")
+    "gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa, qt6-translations-l10n")
 # The extended description; CPack indents it under the summary line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Lumisto plays audio and video files from playlists kept in categories, with
 fades between tracks, random and repeat orders, a ten-band equaliser and a

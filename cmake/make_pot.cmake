@@ -5,7 +5,7 @@ file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.cpp" "${
 list(SORT sources)
 set(fresh "${POT}.new")
 execute_process(
-    COMMAND "${XGETTEXT}" --language=C++ --from-code=UTF-8 --keyword=tr --keyword=trArgs:1
+    COMMAND "${XGETTEXT}" --language=C++ --from-code=UTF-8 --keyword=tr --keyword=trArgs:1 --keyword=trNoop
         --no-location --sort-output --package-name=lumisto "--package-version=${VERSION}"
         --msgid-bugs-address=https://lumisto.org/ -o "${fresh}" ${sources}
     WORKING_DIRECTORY "${SOURCE_DIR}"
@@ -16,10 +16,11 @@ endif()
 if(NOT EXISTS "${fresh}")
     file(WRITE "${fresh}" "")
 endif()
+# The file's text without its creation date (which changes on every run).
 function(strip_date path out)
-    file(STRINGS "${path}" lines ENCODING UTF-8)
-    list(FILTER lines EXCLUDE REGEX "POT-Creation-Date")
-    set(${out} "${lines}" PARENT_SCOPE)
+    file(READ "${path}" text)
+    string(REGEX REPLACE "\"POT-Creation-Date: [^\n]*\n" "" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 if(MODE STREQUAL "write")
     file(RENAME "${fresh}" "${POT}")

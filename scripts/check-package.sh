@@ -69,7 +69,8 @@ for name in gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pul
     grep -qF "$name" <<< "$depends" || fail "Depends lacks $name"
 done
 recommends=$(field Recommends)
-for name in gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa; do
+for name in gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav gstreamer1.0-alsa \
+    qt6-translations-l10n; do
     grep -qF "$name" <<< "$recommends" || fail "Recommends lacks $name"
 done
 [ "$(field Description | wc -l)" -ge 5 ] || fail "the description is too short"

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/i18n.h"
 #include "app/app_core.h"
 #include "app/command_line.h"
 #include "app/headless_player.h"
@@ -33,7 +34,7 @@ std::string parseOptions(const std::vector<std::string>& args, DesktopOptions& o
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string error;
         if (!takePlayerArgument(args, i, o, error)) {
-            return "unknown or incomplete option " + args[i];
+            return trArgs("unknown or incomplete option %1", {args[i]});
         }
         if (!error.empty()) {
             return error;
@@ -95,7 +96,7 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
                            int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
     createWindows();
     if (!m_player->Exists()) {
-        return "cannot show a window (is there a display?)";
+        return tr("cannot show a window (is there a display?)");
     }
     restoreCurrentList();
     if (!options.files.empty()) {
@@ -389,7 +390,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
         return value == nullptr || value[0] == '\0';
     };
     if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "lumisto: no display; playing in the terminal (lumisto play)\n");
+        std::fprintf(stderr, "lumisto: %s\n", tr("no display; playing in the terminal (lumisto play)"));
         return runPlay(argc, argv, args);
     }
     WindowApplication application(argc, argv);
@@ -400,6 +401,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     }
     DesktopApp app(loop);
     const std::string failure = app.runStartUp(options);
+    application.useLanguage(currentLanguage());
     if (!failure.empty()) {
         app.runShutdown();
         std::fprintf(stderr, "lumisto: %s\n", failure.c_str());

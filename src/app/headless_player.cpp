@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/i18n.h"
 #include "app/app_core.h"
 #include "app/command_line.h"
 #include "app/terminal_text.h"
@@ -45,14 +46,16 @@ std::string parseOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else {
             std::string error;
             if (!takePlayerArgument(args, i, o, error)) {
-                return "unknown or incomplete option " + a;
+                return trArgs("unknown or incomplete option %1", {a});
             }
             if (!error.empty()) {
                 return error;
             }
         }
     }
-    return o.files.empty() ? "usage: lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE..." : "";
+    return o.files.empty()
+               ? trArgs("usage: %1", {"lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE..."})
+               : "";
 }
 
 // Prints what happens, as text lines or as JSON lines.
@@ -66,7 +69,7 @@ public:
         for (int i = 0; i < list.count(); ++i) {
             const MediaItem& item = list.itemAt(i);
             if (item.open_failed && m_skipped.insert(item.path + "#" + std::to_string(item.time_begin)).second) {
-                emit({{"event", "skipped"}, {"path", item.path}}, "skipped: " + item.path);
+                emit({{"event", "skipped"}, {"path", item.path}}, trArgs("skipped: %1", {item.path}));
             }
         }
         const int position = list.playingPosition();
@@ -87,8 +90,8 @@ public:
                   {"title", displayTitle(item)},
                   {"artist", item.artist},
                   {"length", length}},
-                 "play " + std::to_string(position + 1) + "/" + std::to_string(list.count()) + ": " + describe(item) +
-                     " [" + clockText(length) + "]");
+                 trArgs("play %1/%2: %3 [%4]", {std::to_string(position + 1), std::to_string(list.count()),
+                                                describe(item), clockText(length)}));
         }
         if (elapsed != m_second) {
             m_second = elapsed;
@@ -153,7 +156,7 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
     MainLoop loop(argc, argv);
     SingleInstance instance;
     if (!instance.acquire()) {
-        std::fprintf(stderr, "lumisto play: Lumisto is already running\n");
+        std::fprintf(stderr, "lumisto play: %s\n", tr("Lumisto is already running"));
         return 255;
     }
 
@@ -176,7 +179,7 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
     core.playlist().addDroppedFiles(options.files, false);
     if (core.playlist().count() == 0) {
         core.shutDown();
-        return usage("nothing to play in the files given");
+        return usage(tr("nothing to play in the files given"));
     }
 
     StatusPrinter printer(core, options.json);
@@ -205,7 +208,7 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
         const bool fading =
             controller.fadeState != PlayerController::kNoFade && controller.fadeState != PlayerController::kFadeIn;
         if (!core.graph().hasGraph() && controller.stoppedByUser && !fading) {
-            printer.note("end", "end of the list");
+            printer.note("end", tr("end of the list"));
             quit();
         }
     });

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/i18n.h"
 #include "cli/probe.h"
 #include "platform/qt_image_digest.h"
 #include "toolkit/image_files.h"
@@ -59,8 +60,9 @@ ProbeResult probeImage(const ProbeRequest& request) {
             }
         }
         if (format == nullptr) {
-            result.error = code == kImageFormatPng ? "\"" + request.file + "\" is a PNG file, which Lumisto cannot load"
-                                                   : "\"" + request.file + "\" is not an image Lumisto can load";
+            result.error = code == kImageFormatPng
+                               ? trArgs("\"%1\" is a PNG file, which Lumisto cannot load", {request.file})
+                               : trArgs("\"%1\" is not an image Lumisto can load", {request.file});
             return result;
         }
     }
@@ -68,7 +70,7 @@ ProbeResult probeImage(const ProbeRequest& request) {
     const bool loaded =
         extension == format->extension ? LoadImageFile(image, request.file) : format->load(image, request.file);
     if (!loaded) {
-        result.error = "cannot load \"" + request.file + "\" as " + format->name;
+        result.error = trArgs("cannot load \"%1\" as %2", {request.file, format->name});
         return result;
     }
     std::vector<std::uint8_t> pixels;

@@ -1,4 +1,5 @@
 #include "cli/probe.h"
+#include "core/i18n.h"
 #include "io/file_reader.h"
 #include "lyrics/lyric_display.h"
 #include "lyrics/lyric_model.h"
@@ -34,7 +35,7 @@ ProbeResult probeLrc(const ProbeRequest& request) {
     ProbeResult result;
     LyricModel model;
     if (!model.parse(request.file)) {
-        result.error = "cannot read \"" + request.file + "\"";
+        result.error = trArgs("cannot read \"%1\"", {request.file});
         return result;
     }
     nlohmann::json entries = nlohmann::json::array();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/i18n.h"
 #include "core/settings.h"
 #include "platform/ansi_codec.h"
 #include "playback/pipeline_playback_graph.h"
@@ -96,14 +97,14 @@ int runRender(const std::vector<std::string>& args) {
         const bool hasValue = i + 1 < args.size();
         if (a == "--eq" && hasValue) {
             if (!parseGains(args[++i], gains)) {
-                return fail("--eq takes eleven gains in dB: PRE,B1,...,B10");
+                return fail(tr("--eq takes eleven gains in dB: PRE,B1,...,B10"));
             }
             equalise = true;
         } else if (a == "--seek" && hasValue) {
             char* end = nullptr;
             seekSeconds = std::strtod(args[++i].c_str(), &end);
             if (end == nullptr || *end != '\0' || seekSeconds < 0) {
-                return fail("--seek takes a position in seconds");
+                return fail(tr("--seek takes a position in seconds"));
             }
         } else if (a == "--set" && hasValue) {
             const std::string error = applySettingOverride(args[++i], settings());
@@ -111,17 +112,18 @@ int runRender(const std::vector<std::string>& args) {
                 return fail(error);
             }
         } else if (a.rfind("--", 0) == 0) {
-            return fail("unknown option " + a);
+            return fail(trArgs("unknown option %1", {a}));
         } else {
             files.push_back(a);
         }
     }
     if (files.size() != 2) {
-        return fail("usage: lumisto render INPUT OUTPUT.wav [--eq PRE,B1,...,B10] [--seek SECONDS]");
+        return fail(trArgs("usage: %1", {"lumisto render INPUT OUTPUT.wav [--eq PRE,B1,...,B10] [--seek SECONDS]"}));
     }
     setAnsiCodePage(settings().ansiCodePage);
+    setLanguage(settings().language);
     if (access(files[0].c_str(), R_OK) != 0) {
-        return fail("cannot read \"" + files[0] + "\"");
+        return fail(trArgs("cannot read \"%1\"", {files[0]}));
     }
 
     PipelinePlaybackGraph graph;
@@ -136,10 +138,11 @@ int runRender(const std::vector<std::string>& args) {
     if (!graph.open(files[0])) {
         const std::string why = graph.error();
         finishWavFile(files[1]);
-        return fail("cannot play \"" + files[0] + "\"" + (why.empty() ? "" : ": " + why));
+        return fail(why.empty() ? trArgs("cannot play \"%1\"", {files[0]})
+                                : trArgs("cannot play \"%1\": %2", {files[0], why}));
     }
     if (seekSeconds >= 0 && !graph.seek(static_cast<std::int64_t>(seekSeconds * 1e7))) {
-        return fail("cannot seek in \"" + files[0] + "\"");
+        return fail(trArgs("cannot seek in \"%1\"", {files[0]}));
     }
     graph.run();
     while (graph.isRunning()) {
@@ -154,7 +157,7 @@ int runRender(const std::vector<std::string>& args) {
         return fail(error);
     }
     if (audio <= 0) {
-        return fail(audio < 0 ? "cannot write \"" + files[1] + "\"" : "\"" + files[0] + "\" gave no audio");
+        return fail(audio < 0 ? trArgs("cannot write \"%1\"", {files[1]}) : trArgs("\"%1\" gave no audio", {files[0]}));
     }
     return 0;
 }

@@ -6,8 +6,12 @@
 #include <atomic>
 #include <clocale>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sys/stat.h>
+
+#include "core/catalogue_check.h"
 
 extern "C" int _nl_msg_cat_cntr;  // glibc: bumped to drop gettext's cached lookups
 
@@ -50,16 +54,28 @@ bool isPlainLocale(std::string_view name) {
     return name.empty() || name == "C" || name == "POSIX" || name.starts_with("C.");
 }
 
+// The locale the messages category takes from the environment: the first
+// of LC_ALL, LC_MESSAGES, LANG that is set.
+std::string messagesLocale(const std::string (&environment)[4]) {
+    for (int i = 1; i < 4; ++i) {
+        if (!environment[i].empty()) {
+            return environment[i];
+        }
+    }
+    return {};
+}
+
 bool fileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Where the compiled catalogues are: the build tree while developing (the
-// programs and tests run from it), else the installed locale folder beside
-// the program's prefix, else the folder the build was configured for.
-std::string localeFolder() {
-    const std::string mo = std::string("/zh_CN/LC_MESSAGES/") + kDomain + ".mo";
+// Where the compiled catalogue of `language` is: the folder that
+// LUMISTO_LOCALE_DIR names, else the installed locale folder beside the
+// program's prefix, else the build tree while developing (the programs and
+// tests run from it), else the folder the build was configured for.
+std::string localeFolder(const std::string& language) {
+    const std::string mo = "/" + language + "/LC_MESSAGES/" + kDomain + ".mo";
     if (const char* dir = std::getenv("LUMISTO_LOCALE_DIR"); dir != nullptr && *dir != '\0') {
         return dir;
     }
@@ -84,6 +100,13 @@ std::string localeFolder() {
 #else
     return "/usr/share/locale";
 #endif
+}
+
+// The bytes of the compiled catalogue of `language` in `folder` ("" when
+// there is none).
+std::string readCatalogue(const std::string& folder, const std::string& language) {
+    std::ifstream in(folder + "/" + language + "/LC_MESSAGES/" + kDomain + ".mo", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -124,10 +147,7 @@ std::string resolveLanguage(std::string_view setting, const std::string (&enviro
     }
     // gettext's order: LANGUAGE (a list, ignored under the plain C locale),
     // then the first of LC_ALL, LC_MESSAGES, LANG that is set.
-    std::string locale;
-    for (int i = 1; i < 4 && locale.empty(); ++i) {
-        locale = environment[i];
-    }
+    const std::string locale = messagesLocale(environment);
     if (isPlainLocale(locale)) {
         return "en";
     }
@@ -156,25 +176,36 @@ void setLanguage(std::string_view setting) {
     const std::string environment[4] = {env("LANGUAGE"), env("LC_ALL"), env("LC_MESSAGES"), env("LANG")};
     const std::string chosen = resolveLanguage(setting, environment);
     std::lock_guard<std::mutex> guard(g_lock);
-    g_language = chosen;
-    if (chosen == "en") {
-        // English is the text in the source: no catalogue is read at all.
+    // English is the text in the source: no catalogue is read at all. A
+    // missing, damaged or truncated catalogue gives English too (gettext
+    // trusts a catalogue's offsets, so such a file is never handed to it).
+    const std::string folder = chosen == "en" ? std::string() : localeFolder(chosen);
+    if (chosen == "en" || !isSoundCatalogue(readCatalogue(folder, chosen))) {
+        g_language = "en";
         g_translate.store(false, std::memory_order_release);
         return;
     }
-    // gettext picks the catalogue from LANGUAGE, which it honours only while
-    // the messages locale is not the plain C one; C.UTF-8 is always present
-    // and keeps the texts in UTF-8.
+    g_language = chosen;
+    // gettext takes the catalogue from LANGUAGE, which it honours only while
+    // the messages locale is not the plain C one. C.UTF-8 is always present
+    // and keeps the texts in UTF-8; it stands in when the environment's
+    // locale is the C one or is not installed.
     ::setenv("LANGUAGE", chosen.c_str(), 1);
-    const char* current = std::setlocale(LC_MESSAGES, nullptr);
-    if (current == nullptr || isPlainLocale(current) || std::string_view(current).starts_with("C.")) {
-        if (isPlainLocale(env("LC_ALL")) && !env("LC_ALL").empty()) {
+    if (isPlainLocale(messagesLocale(environment))) {
+        // A later setlocale(LC_ALL, "") (a Qt application object makes one)
+        // must not bring the C locale back.
+        if (!environment[1].empty()) {
             ::setenv("LC_ALL", "C.UTF-8", 1);
         }
         ::setenv("LC_MESSAGES", "C.UTF-8", 1);
-        std::setlocale(LC_MESSAGES, "C.UTF-8");
     }
-    const std::string folder = localeFolder();
+    const char* current = std::setlocale(LC_MESSAGES, nullptr);
+    if (current == nullptr || isPlainLocale(current)) {
+        current = std::setlocale(LC_MESSAGES, "");
+        if (current == nullptr || isPlainLocale(current)) {
+            std::setlocale(LC_MESSAGES, "C.UTF-8");
+        }
+    }
     bindtextdomain(kDomain, folder.c_str());
     bind_textdomain_codeset(kDomain, "UTF-8");
     ++_nl_msg_cat_cntr;

@@ -13,6 +13,13 @@
 // language is chosen.
 const char* tr(const char* msgid);
 
+// Marks a text of a constant table for the catalogue without translating
+// it: the table holds the English text, and the code that shows an entry
+// passes it through `tr` (the language can change after the table is made).
+constexpr const char* trNoop(const char* msgid) {
+    return msgid;
+}
+
 // `tr` of a text with numbered places "%1", "%2", ... filled in from `args`
 // ("%%" is a percent sign). Placing is done here, not by printf, so a
 // catalogue can reorder the places and a damaged one can never make a

@@ -1,4 +1,5 @@
 #include "core/settings.h"
+#include "core/i18n.h"
 
 #include <charconv>
 
@@ -162,7 +163,7 @@ std::string formatSettingValue(const SettingField& field, const Settings& from) 
 std::string applySettingOverride(std::string_view assignment, Settings& into) {
     const auto equals = assignment.find('=');
     if (equals == std::string_view::npos || equals == 0) {
-        return "expected key=value, got \"" + std::string(assignment) + "\"";
+        return trArgs("expected key=value, got \"%1\"", {assignment});
     }
     const std::string_view key = assignment.substr(0, equals);
     std::string_view value = assignment.substr(equals + 1);
@@ -182,10 +183,10 @@ std::string applySettingOverride(std::string_view assignment, Settings& into) {
         }
     }
     if (matches == 0) {
-        return "unknown setting \"" + std::string(key) + "\"";
+        return trArgs("unknown setting \"%1\"", {key});
     }
     if (matches > 1) {
-        return "ambiguous setting \"" + std::string(key) + "\": name it as element.attribute";
+        return trArgs("ambiguous setting \"%1\": name it as element.attribute", {key});
     }
     if (match->flag != nullptr) {
         if (equalsIgnoringCase(value, "true") || equalsIgnoringCase(value, "on")) {
@@ -195,7 +196,7 @@ std::string applySettingOverride(std::string_view assignment, Settings& into) {
         }
     }
     if (!parseSettingValue(*match, value, into)) {
-        return "setting \"" + std::string(key) + "\" does not take \"" + std::string(value) + "\"";
+        return trArgs("setting \"%1\" does not take \"%2\"", {key, value});
     }
     return {};
 }

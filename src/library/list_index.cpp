@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/data_folders.h"
+#include "core/i18n.h"
 #include "io/atomic_file.h"
 #include "io/damaged_file.h"
 #include "platform/xml_document.h"
@@ -15,8 +16,10 @@
 namespace {
 
 constexpr const char* kIndexName = "Manage.lst";
-constexpr const char* kRootText = "媒体库";
-constexpr const char* kUntitled = "未命名播放列表";
+// The root is shown, never saved, so it speaks the current language; a new
+// list's name is translated once and then kept as the index stores it.
+constexpr const char* kRootText = trNoop("Media Library");
+constexpr const char* kUntitled = trNoop("Untitled Playlist");
 
 bool fileExists(const std::string& path) {
     std::error_code ec;
@@ -46,7 +49,7 @@ std::string playlistFileNameFor(std::uint32_t milliseconds) {
 }
 
 ListIndex::ListIndex() {
-    m_entries.push_back({kRootText, "", 0});
+    m_entries.push_back({tr(kRootText), "", 0});
 }
 
 void ListIndex::load() {
@@ -58,7 +61,7 @@ void ListIndex::load() {
 }
 
 bool ListIndex::loadFile(const std::string& path) {
-    m_entries.assign(1, {kRootText, "", 0});
+    m_entries.assign(1, {tr(kRootText), "", 0});
     m_editing.clear();
     m_playing.clear();
     XmlDocument document;
@@ -141,7 +144,7 @@ std::string ListIndex::ensurePlayingList(const MillisecondClock& clock) {
     if (!path.empty()) {
         return path;
     }
-    const std::string name = createPlaylist(kUntitled, clock);
+    const std::string name = createPlaylist(tr(kUntitled), clock);
     if (name.empty()) {
         return {};
     }

@@ -7,8 +7,8 @@
 
 // One entry of the tree of stored lists: a category when `file` is empty,
 // else a playlist whose own-format file (eight hexadecimal digits and
-// ".lpl") lies in the playlist folder. The root "媒体库" (level 0) is entry 0
-// and is never saved.
+// ".lpl") lies in the playlist folder. The root ("Media Library" in the
+// user's language, level 0) is entry 0 and is never saved.
 struct ListEntry {
     std::string text;
     std::string file;
@@ -34,8 +34,9 @@ public:
     // The full path of the playing list's file when that file exists.
     std::string playingListPath() const;
     // Makes sure a playing list exists: when the recorded one has no file, a
-    // new empty playlist "未命名播放列表" is created under the root and
-    // becomes the playing list. Returns its full path.
+    // new empty playlist named "Untitled Playlist" in the user's language is
+    // created under the root and becomes the playing list; the name is stored
+    // as it was given. Returns its full path.
     std::string ensurePlayingList(const MillisecondClock& clock);
     // Creates the empty file of a new playlist and its entry as the last
     // child of the root; returns the entry's file name ("" on failure).

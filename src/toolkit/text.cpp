@@ -1,6 +1,7 @@
 #include "toolkit/text.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "toolkit/image_kernels.h"
 #include "toolkit/theme.h"
@@ -83,6 +84,42 @@ TextSize MeasureText(const CFont& font, std::string_view text) {
         start = end + 1;
     }
     return size;
+}
+
+std::string ElideText(const CFont& font, std::string_view text, int width) {
+    if (MeasureText(font, text).width <= width) {
+        return std::string(text);
+    }
+    // The character starts of `text`: a cut never splits a UTF-8 sequence.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            starts.push_back(i);
+        }
+    }
+    const auto cut = [&](std::size_t kept) {
+        std::string_view start = text.substr(0, starts[kept]);
+        while (!start.empty() && start.back() == ' ') {
+            start.remove_suffix(1);
+        }
+        return std::string(start) + "\u2026";
+    };
+    if (starts.empty() || MeasureText(font, cut(0)).width > width) {
+        return {};
+    }
+    // Widths grow with the length: halve towards the longest beginning that
+    // fits (`lo` characters always do).
+    std::size_t lo = 0;
+    std::size_t hi = starts.size() - 1;
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (MeasureText(font, cut(mid)).width <= width) {
+            lo = mid;
+        } else {
+            hi = mid - 1;
+        }
+    }
+    return cut(lo);
 }
 
 bool ComposeGlowText(const CFont& font, std::string_view text, int w, int h, std::uint32_t format, CImage32& image,

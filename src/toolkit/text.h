@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/text_backend.h"
@@ -36,6 +37,13 @@ void DrawTextInClip(CImage32& image, const CFont& font, std::string_view text, s
 // split at line feeds: the width of the widest line, the sum of the line
 // heights (an empty line is one line high).
 TextSize MeasureText(const CFont& font, std::string_view text);
+
+// `text` as it fits on one line of `width` pixels: the text itself when it
+// fits, else its longest beginning of whole characters followed by "…", or
+// "" when not even the ellipsis fits. Controls of a fixed size show their
+// captions through it, so a longer translation is cut rather than drawn
+// over a neighbour.
+std::string ElideText(const CFont& font, std::string_view text, int width);
 
 // The glowing-title composition for layered windows: `image` (w x h) gets
 // the text in white over black with its left 32 columns and right quarter

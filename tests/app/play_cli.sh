@@ -66,8 +66,14 @@ echo "$out" | grep -q '0:01 / 0:02  song  | second line' || fail "second lyric l
 # Without any display the player plays in the terminal (a build without
 # windows does the same anyway).
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120 "$lumisto" --set audio_sink=fake \
-    "$work/song.flac" < /dev/null 2> /dev/null) || fail "no display: exit $?: $out"
+    --set language=en "$work/song.flac" < /dev/null 2> /dev/null) || fail "no display: exit $?: $out"
 echo "$out" | grep -q '^play 1/1: song' || fail "no display: $out"
+# The terminal speaks the chosen language even on a plain C locale.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C \
+    timeout 120 "$lumisto" play --repeat 0 --set audio_sink=fake --set language=zh_CN "$work/song.flac" \
+    < /dev/null 2> /dev/null) || fail "zh_CN: exit $?: $out"
+echo "$out" | grep -q '^播放 1/1: song' || fail "zh_CN: $out"
+echo "$out" | grep -q '^列表播放完毕$' || fail "zh_CN end: $out"
 
 # Damaged streams (four header bytes each: the decoder opens and delivers
 # nothing) and named pipes, in a folder and on the command line, are skipped

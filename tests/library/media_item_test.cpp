@@ -117,7 +117,7 @@ TEST(MediaItem, MakingPathsAbsolute) {
 }
 
 TEST(MediaItem, DialogFiltersCoverTheExtensions) {
-    ASSERT_EQ(mediaFileFilters().size(), 23u);
+    ASSERT_EQ(mediaFileFilters().size(), 22u);
     ASSERT_EQ(playlistFileFilters().size(), 7u);
     EXPECT_EQ(mediaFileFilters()[0].label, "所有音频视频文件");
     EXPECT_EQ(mediaFileFilters()[3].label, "AIFF 音频文件 (*.aif; *.aifc; *.aiff)");

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,9 @@ void answerWhenShown(QFileDialog& dialog) {
         view.multipleSelection = dialog.fileMode() == QFileDialog::ExistingFiles;
         view.foldersOnly = dialog.fileMode() == QFileDialog::Directory;
         view.owned = dialog.parentWidget() != nullptr && dialog.parentWidget()->window() != &dialog;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            view.buttons.push_back(button->text().toStdString());
+        }
         const std::vector<std::string> choice = g_answer(view);
         if (choice.empty()) {
             dialog.reject();

@@ -37,7 +37,8 @@ struct FileDialogView {
     std::string folder;  // where it opened
     bool multipleSelection = false;
     bool foldersOnly = false;
-    bool owned = false;  // transient for the owner window given
+    bool owned = false;                // transient for the owner window given
+    std::vector<std::string> buttons;  // the push buttons' texts, in Qt's language
 };
 
 // While set, every file dialog calls `answer` once it is shown, then

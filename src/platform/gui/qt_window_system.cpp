@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <vector>
 
 #include "platform/gui/qt_edit_control.h"
@@ -123,6 +125,7 @@ struct WindowApplication::Impl {
 
     QApplication app;
     ui::QtWindowSystem system;
+    std::unique_ptr<QTranslator> translator;
 };
 
 WindowApplication::WindowApplication(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {}
@@ -131,4 +134,22 @@ WindowApplication::~WindowApplication() = default;
 
 ui::WindowSystem& WindowApplication::windowSystem() {
     return m_impl->system;
+}
+
+bool WindowApplication::useLanguage(const std::string& language) {
+    if (m_impl->translator != nullptr) {
+        QCoreApplication::removeTranslator(m_impl->translator.get());
+        m_impl->translator.reset();
+    }
+    if (language.empty() || language == "en") {
+        return true;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return false;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    m_impl->translator = std::move(translator);
+    return true;
 }

@@ -107,7 +107,7 @@ public:
     // Slides the information face in for the new current item.
     void slideInformation();
     // The open-media-files command: `add` is the add variant of the list
-    // window ("添加媒体文件"), which keeps the list.
+    // window ("Add Media Files"), which keeps the list.
     void openMediaFiles(bool add = false);
     // Adds dropped paths to the current list and plays the first added.
     void dropFiles(const std::vector<std::string>& paths);

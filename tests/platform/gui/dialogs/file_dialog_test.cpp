@@ -108,4 +108,30 @@ TEST(FileDialog, ReturnsTheChosenFilesAndOpensNextTimeWhereTheUserWent) {
     EXPECT_TRUE(seen.back().foldersOnly);
 }
 
+// The dialog's filters come from Lumisto's catalogue, its buttons from
+// Qt's own translations of the same language.
+TEST(FileDialog, SpeaksTheChosenLanguage) {
+    std::vector<FileDialogView> seen;
+    ui::testhooks::answerFileDialogs([&](const FileDialogView& view) {
+        seen.push_back(view);
+        return std::vector<std::string>{};
+    });
+    const struct {
+        const char* language;
+        const char* firstFilter;
+        const char* cancel;
+    } cases[] = {{"en", "All audio and video files", "Cancel"}, {"zh_CN", "所有音频视频文件", "取消"}};
+    for (const auto& c : cases) {
+        ScopedLanguage scoped(c.language);
+        EXPECT_TRUE(offscreenApplication().useLanguage(c.language)) << c.language;
+        chooseFiles(nullptr, "Open Media Files", mediaFileFilters());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().selectedFilter, c.firstFilter);
+        EXPECT_NE(std::find(seen.back().buttons.begin(), seen.back().buttons.end(), c.cancel),
+                  seen.back().buttons.end())
+            << c.language;
+    }
+    offscreenApplication().useLanguage("en");
+}
+
 }  // namespace
