@@ -37,23 +37,22 @@ void exchangeSort(std::vector<LyricEntry>& entries) {
     }
 }
 
-void BM_SortLyricEntries(benchmark::State& state) {
+void sortEach(benchmark::State& state, void (*sort)(std::vector<LyricEntry>&)) {
     const std::vector<LyricEntry> input = randomEntries(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         std::vector<LyricEntry> entries = input;
-        sortLyricEntries(entries);
+        sort(entries);
         benchmark::DoNotOptimize(entries.data());
     }
+}
+
+void BM_SortLyricEntries(benchmark::State& state) {
+    sortEach(state, sortLyricEntries);
 }
 BENCHMARK(BM_SortLyricEntries)->Arg(40000)->Arg(80000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_ExchangeProcedure(benchmark::State& state) {
-    const std::vector<LyricEntry> input = randomEntries(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state) {
-        std::vector<LyricEntry> entries = input;
-        exchangeSort(entries);
-        benchmark::DoNotOptimize(entries.data());
-    }
+    sortEach(state, exchangeSort);
 }
 BENCHMARK(BM_ExchangeProcedure)->Arg(40000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
