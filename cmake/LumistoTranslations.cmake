@@ -11,6 +11,7 @@
 find_program(LUMISTO_MSGFMT msgfmt REQUIRED)
 find_program(LUMISTO_XGETTEXT xgettext REQUIRED)
 find_program(LUMISTO_MSGMERGE msgmerge REQUIRED)
+find_program(LUMISTO_MSGATTRIB msgattrib REQUIRED)
 
 set(LUMISTO_LOCALE_BUILD_DIR "${CMAKE_BINARY_DIR}/locale")
 file(GLOB LUMISTO_PO_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
@@ -44,5 +45,9 @@ set(LUMISTO_PO_UPDATES "")
 foreach(po IN LISTS LUMISTO_PO_FILES)
     list(APPEND LUMISTO_PO_UPDATES COMMAND "${LUMISTO_MSGMERGE}" --quiet --update --backup=none --no-location
         --sort-output "${po}" "${LUMISTO_POT}")
+    # Texts that left the sources leave the catalogue too (an obsolete entry
+    # kept at the end would come back as a duplicate when two branches merge).
+    list(APPEND LUMISTO_PO_UPDATES COMMAND "${LUMISTO_MSGATTRIB}" --no-obsolete --no-location --sort-output
+        -o "${po}" "${po}")
 endforeach()
 add_custom_target(update-po ${LUMISTO_PO_UPDATES} DEPENDS update-pot VERBATIM)

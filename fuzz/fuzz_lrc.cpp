@@ -1,9 +1,12 @@
 // LRC text from outside (files and downloaded lyrics) through the lyric
 // model's parse, then the time model and the displays' update rules over
-// what it made, word times included.
+// what it made, word times included; the order of the entries against the
+// exchange procedure itself.
 #include "fuzz_target.h"
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "io/memory_files.h"
 #include "lyrics/lyric_display.h"
@@ -67,6 +70,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int sung = sungWidth(model);
         if (sung < -1 || (shown >= 0 && sung > model.entries()[static_cast<std::size_t>(shown)].width - 16)) {
             __builtin_trap();  // the sung part lies inside the line
+        }
+    }
+    const std::vector<LyricEntry>& entries = model.entries();
+    if (entries.size() > kMaxLyricEntries) {
+        __builtin_trap();  // one lyric holds at most this many
+    }
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i - 1].time > entries[i].time) {
+            __builtin_trap();
+        }
+    }
+    // The fast sort gives the exchange procedure's order, entry for entry.
+    // (Small ones only: the reference is quadratic and instrumented.)
+    if (entries.size() <= 400) {
+        std::vector<LyricEntry> shuffled = entries;
+        for (std::size_t i = 0; i < shuffled.size(); ++i) {
+            std::swap(shuffled[i], shuffled[(i * 7919 + size) % shuffled.size()]);
+        }
+        std::vector<LyricEntry> reference = shuffled;
+        for (std::size_t n = 0; n + 1 < reference.size(); ++n) {
+            for (std::size_t i = n + 1; i < reference.size(); ++i) {
+                if (reference[i].time < reference[n].time) {
+                    std::swap(reference[n], reference[i]);
+                }
+            }
+        }
+        sortLyricEntries(shuffled);
+        for (std::size_t i = 0; i < shuffled.size(); ++i) {
+            if (shuffled[i].line != reference[i].line || shuffled[i].width != reference[i].width) {
+                __builtin_trap();
+            }
         }
     }
     model.adjustOffset(3);

@@ -1,13 +1,17 @@
 #include "app/app_core.h"
 
+#include <filesystem>
+
 #include "app/configuration.h"
 #include "core/i18n.h"
 #include "core/data_folders.h"
+#include "io/leftover_files.h"
 #include "lyrics/lyric_display.h"
 #include "musicinfo/item_tags.h"
 #include "musicinfo/database_bindings.h"
 #include "musicinfo/lookup_queue.h"
 #include "musicinfo/music_info_database.h"
+#include "musicinfo/sqlite_connection.h"
 #include "musicinfo/user_database.h"
 #include "platform/ansi_codec.h"
 #include "toolkit/builtin_images.h"
@@ -57,7 +61,15 @@ void AppCore::addViews(PlayerViews windows) {
 }
 
 std::string AppCore::startUp(const std::vector<std::string>& overrides) {
+    const auto started = std::filesystem::file_time_type::clock::now();
     initDataFolders();
+    // A killed run's half-written saves and downloads are nobody's now (one
+    // player runs per data folder).
+    removeLeftoverTemporaryFiles(
+        {dataFolder(), tempFolder(), playlistFolder(), albumPictureFolder(), artistPictureFolder()}, started);
+    // Start-up and every later read of the databases on this thread must not
+    // wait long for another program that holds them.
+    SqliteConnection::setInteractiveThread(true);
     createMusicInfoDatabase();
     createUserDatabase();
     loadBuiltInImages();
@@ -122,4 +134,5 @@ void AppCore::tickLookup() {
     lookupTick();
     m_nowPlaying.pollLyricsReady();
     m_nowPlaying.pollInfoReady();
+    m_lyrics.poll();
 }

@@ -236,7 +236,7 @@ void DesktopApp::restoreCurrentList() {
     m_listPath = m_lists.ensurePlayingList(systemClock());
     PlaylistView& list = m_core.playlist();
     list.clear();
-    if (m_listPath.empty() || list.openPlaylistFile(m_listPath) < 0) {
+    if (m_listPath.empty() || loadKeptPlaylistFile(list, m_listPath) < 0) {
         return;
     }
     int position = list.playingPosition();
@@ -301,11 +301,11 @@ void DesktopApp::startRemoteControl() {
     callbacks.positionUs = [this, &c] { return (m_core.graph().currentPosition() - c.itemStart) / 10; };
     callbacks.seek = [this, &c](std::int64_t offsetUs) {
         m_loop.hurry();
-        c.seekAbsolute(m_core.graph().currentPosition() + offsetUs * 10);
+        c.seekByMicroseconds(offsetUs);
     };
     callbacks.setPosition = [this, &c](std::int64_t positionUs) {
         m_loop.hurry();
-        c.seekAbsolute(c.itemStart + positionUs * 10);
+        c.setPositionMicroseconds(positionUs);
     };
     callbacks.setVolume = [this, &c](double v) {
         m_loop.hurry();

@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "app/app_core.h"
 #include "app/command_line.h"
+#include "app/terminal_text.h"
 #include "musicinfo/candidate_choice.h"
 #include "platform/main_loop.h"
 #include "platform/single_instance.h"
@@ -127,8 +128,11 @@ private:
         return item.artist.empty() ? displayTitle(item) : displayTitle(item) + " - " + item.artist;
     }
 
+    // The JSON lines escape control characters themselves; the text lines
+    // carry titles, names and lyrics from files to a terminal.
     void emit(const nlohmann::json& json, const std::string& text) {
-        const std::string line = m_json ? json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : text;
+        const std::string line =
+            m_json ? json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : terminalText(text);
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
@@ -198,8 +202,12 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
         }
         core.tick();
         printer.afterTick();
-        // The list has ended when nothing is open and nothing fades.
-        if (!core.graph().hasGraph() && controller.stoppedByUser && controller.fadeState == PlayerController::kNoFade) {
+        // The list has ended when nothing is open and nothing fades. A
+        // fade-in left over when a short last track ended waits for a graph
+        // that runs, so it does nothing any more.
+        const bool fading =
+            controller.fadeState != PlayerController::kNoFade && controller.fadeState != PlayerController::kFadeIn;
+        if (!core.graph().hasGraph() && controller.stoppedByUser && !fading) {
             printer.note("end", tr("end of the list"));
             quit();
         }

@@ -8,6 +8,7 @@
 #include "cli/probe.h"
 #include "cli/render.h"
 #include "core/i18n.h"
+#include "platform/library_messages.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     // The desktop's language until a command has read its settings, so that
     // the help and the first errors speak it too.
     setLanguage("auto");
+    routeLibraryMessagesToLog();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "probe") {
         return runProbe({args.begin() + 1, args.end()});

@@ -22,9 +22,12 @@ public:
     ListIndex();
 
     // Reads "Manage.lst"; a missing or unreadable file leaves the root alone.
+    // One that exists but does not read is set aside ("Manage.lst.bad-N")
+    // before the next save could replace it.
     void load();
-    // The same from any index file (or in-memory file of that name).
-    void loadFile(const std::string& path);
+    // The same from any index file (or in-memory file of that name); false
+    // when it is missing or is no index.
+    bool loadFile(const std::string& path);
     // Writes "Manage.lst" atomically. Returns whether it was written.
     bool save() const;
 

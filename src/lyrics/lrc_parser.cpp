@@ -1,6 +1,9 @@
 #include "lyrics/lrc_parser.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "core/diag_log.h"
 
 namespace {
 
@@ -191,7 +194,8 @@ void parseLrcLine(std::string_view line, LrcDocument& document) {
         } else if (startsWithNoCase(content, "offset:")) {
             document.offset = offsetValue(content.substr(7));
         } else if (!content.empty() && isDigit(content[0])) {
-            if (const auto time = timeValue(content)) {
+            const auto time = timeValue(content);
+            if (time && document.entries.size() < kMaxLyricEntries) {
                 document.entries.push_back({*time, lineIndex, 0});
                 hasTimeTag = true;
             }
@@ -223,20 +227,134 @@ bool wordTimesFit(const std::vector<LyricEntry>& entries, std::size_t index, con
     return index + 1 == entries.size() || words.back().time <= entries[index + 1].time;
 }
 
-void sortLyricEntries(std::vector<LyricEntry>& entries) {
-    for (std::size_t n = 0; n + 1 < entries.size(); ++n) {
-        for (std::size_t i = n + 1; i < entries.size(); ++i) {
-            if (entries[i].time < entries[n].time) {
-                std::swap(entries[n], entries[i]);
-            }
+namespace {
+
+// Counts over positions 0 .. size-1: add one at a position, count a range,
+// and find the k-th position still marked free (for the slot assignment).
+class Fenwick {
+public:
+    explicit Fenwick(std::size_t size) : m_tree(size + 1, 0) {}
+
+    void add(std::size_t position, int delta) {
+        for (std::size_t i = position + 1; i < m_tree.size(); i += i & (~i + 1)) {
+            m_tree[i] += delta;
         }
     }
+    // Sum over positions 0 .. end-1.
+    int prefix(std::size_t end) const {
+        int sum = 0;
+        for (std::size_t i = end; i > 0; i -= i & (~i + 1)) {
+            sum += m_tree[i];
+        }
+        return sum;
+    }
+    // The position p with prefix(p) < k <= prefix(p + 1), for k >= 1 (every
+    // count 0 or 1).
+    std::size_t find(int k) const {
+        std::size_t position = 0;
+        std::size_t step = 1;
+        while (step * 2 < m_tree.size()) {
+            step *= 2;
+        }
+        for (; step > 0; step /= 2) {
+            if (position + step < m_tree.size() && m_tree[position + step] < k) {
+                position += step;
+                k -= m_tree[position];
+            }
+        }
+        return position;
+    }
+
+private:
+    std::vector<int> m_tree;
+};
+
+}  // namespace
+
+// The exchange procedure swaps only on "less than", so entries end sorted by
+// time and only the order among equal times is its own. Looking at the
+// entries of one time t and those earlier than t (later ones never change
+// their order), the procedure works through the earlier ones in file order;
+// each one it meets while entries of time t stand before it moves the first
+// of those to the back of their run. So the entries of time t, taken in file
+// order, are appended to a run that turns by one place for every earlier
+// entry found after them. That gives the order in O(n log n): the run's
+// turns are counted with one tree over positions, and its appends at a
+// turned place are resolved, from the last to the first, with another.
+void sortLyricEntries(std::vector<LyricEntry>& entries) {
+    const std::size_t n = entries.size();
+    if (n < 2) {
+        return;
+    }
+    std::vector<std::uint32_t> byTime(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        byTime[i] = static_cast<std::uint32_t>(i);
+    }
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return entries[a].time < entries[b].time; });
+
+    Fenwick earlier(n);  // positions of the entries of the times done so far
+    std::vector<LyricEntry> sorted;
+    sorted.reserve(n);
+    std::vector<std::size_t> insertAt;
+    std::vector<std::uint32_t> run;
+    for (std::size_t first = 0; first < n;) {
+        std::size_t last = first + 1;
+        while (last < n && entries[byTime[last]].time == entries[byTime[first]].time) {
+            ++last;
+        }
+        // The run of this time: appended to at its turned end, turned by the
+        // earlier entries between one of its entries and the next.
+        const std::size_t m = last - first;
+        insertAt.assign(m, 0);
+        std::size_t turn = 0;
+        for (std::size_t i = 0; i < m; ++i) {
+            const std::size_t length = i + 1;
+            insertAt[i] = turn;
+            turn = (turn + 1) % length;
+            const std::size_t from = byTime[first + i] + 1;
+            const std::size_t to = i + 1 < m ? byTime[first + i + 1] : n;
+            const auto between = static_cast<std::size_t>(earlier.prefix(to) - earlier.prefix(from));
+            turn = (turn + between % length) % length;
+        }
+        // Where each append ends once all later ones are in: the free slot
+        // its index names, counting from the last append back.
+        run.assign(m, 0);
+        Fenwick free(m);
+        for (std::size_t slot = 0; slot < m; ++slot) {
+            free.add(slot, 1);
+        }
+        for (std::size_t i = m; i-- > 0;) {
+            const std::size_t slot = free.find(static_cast<int>(insertAt[i]) + 1);
+            run[slot] = byTime[first + i];
+            free.add(slot, -1);
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            sorted.push_back(entries[run[(turn + j) % m]]);
+        }
+        for (std::size_t i = first; i < last; ++i) {
+            earlier.add(byTime[i], 1);
+        }
+        first = last;
+    }
+    entries = std::move(sorted);
 }
 
 LrcDocument parseLrc(FileReader& reader, TextEncoding encoding) {
     LrcDocument document;
     std::string line;
-    while (reader.readLine(line, encoding)) {
+    const std::int64_t start = reader.tell();
+    while (true) {
+        if (document.entries.size() >= kMaxLyricEntries || reader.tell() - start >= kMaxLyricBytes) {
+            if (reader.readLine(line, encoding)) {
+                logMessage("lyric cut after %zu entries and %lld bytes; the rest is dropped\n", document.entries.size(),
+                           static_cast<long long>(reader.tell() - start));
+            }
+            break;
+        }
+        if (!reader.readLine(line, encoding)) {
+            break;
+        }
         parseLrcLine(line, document);
     }
     sortLyricEntries(document.entries);

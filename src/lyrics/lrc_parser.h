@@ -39,10 +39,15 @@ struct LrcDocument {
     std::vector<std::vector<LyricWord>> words;
 };
 
+// What one lyric may hold: time tags beyond the first 100,000, and text
+// beyond the first megabyte, are dropped (with a line in the diagnostic log).
+constexpr std::size_t kMaxLyricEntries = 100000;
+constexpr std::int64_t kMaxLyricBytes = 1024 * 1024;
+
 // Reads LRC text line by line from the reader (positioned after the
 // byte-order mark of `encoding`), then sorts the entries by time. Widths are
 // left at 0. Malformed tags are skipped; a line that cannot be converted ends
-// the text.
+// the text. At most kMaxLyricBytes are read and kMaxLyricEntries kept.
 LrcDocument parseLrc(FileReader& reader, TextEncoding encoding);
 
 // One line of LRC text (UTF-8, without its line feed) into the document.
@@ -58,8 +63,9 @@ void parseLrcLine(std::string_view line, LrcDocument& document);
 // time tags fits at most the one its words were written for.
 bool wordTimesFit(const std::vector<LyricEntry>& entries, std::size_t index, const std::vector<LyricWord>& words);
 
-// Sorts by time with the exchange procedure the display relies on: for each
-// position n, every later entry i with time[i] < time[n] swaps with n. The
-// order of equal times is the one this produces (it decides which of two
-// equal-time lines is ever current).
+// Sorts by time into the order of the exchange procedure the display relies
+// on: for each position n, every later entry i with time[i] < time[n] swaps
+// with n. The order of equal times is the one that procedure produces (it
+// decides which of two equal-time lines is ever current; a stable sort gives
+// another), reached in O(n log n) rather than its O(n^2).
 void sortLyricEntries(std::vector<LyricEntry>& entries);

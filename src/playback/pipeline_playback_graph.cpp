@@ -2,6 +2,7 @@
 
 #include "io/file_reader.h"
 #include "playback/adts_duration.h"
+#include "io/regular_file.h"
 
 namespace {
 
@@ -66,7 +67,9 @@ DecodedWaveStream* PipelinePlaybackGraph::streamFor(GraphRoute route) {
 
 bool PipelinePlaybackGraph::open(const std::string& path) {
     close();
-    if (!m_pipeline.create()) {
+    // A named pipe or a device under a media name would block whoever reads
+    // it first (the decoders, the file source) for good.
+    if (!isReadableRegularFile(path) || !m_pipeline.create()) {
         return false;
     }
     m_pipeline.setAudioSinkKind(m_sinkKind);

@@ -30,7 +30,10 @@ std::optional<PictureSize> probeBmpSize(std::span<const std::uint8_t> data) {
     if (headerSize == 12 && data.size() >= 22) {
         return PictureSize{static_cast<int>(le16(&data[18])), static_cast<int>(le16(&data[20]))};
     }
-    if (headerSize == 40 && data.size() >= 18 + 36) {
+    // The V4 and V5 headers (108 and 124 bytes, what common image tools
+    // write) begin like the 40-byte one; their extra fields (colour masks
+    // and spaces) are the decoder's business.
+    if ((headerSize == 40 || headerSize == 108 || headerSize == 124) && data.size() >= 18 + 36) {
         const auto width = static_cast<std::int32_t>(le32(&data[18]));
         const auto height = static_cast<std::int32_t>(le32(&data[22]));
         if (width < 1 || height < 1) {

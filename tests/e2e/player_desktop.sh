@@ -151,6 +151,10 @@ rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
 player_pid=$!
 wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "restart"
 wait_until 5 title_is "Second Song" || fail "the restored list's current item: '$(mpris metadata xesam:title)'"
+# A named pipe opened over MPRIS is refused at once; the player goes on answering.
+mkfifo "$work/pipe.mp3"
+mpris open "file://$work/pipe.mp3"
+wait_until 5 bash -c 'timeout 2 playerctl --player=lumisto status > /dev/null 2>&1' || fail "frozen by a named pipe"
 kill -TERM "$player_pid"
 wait "$player_pid"
 status=$?

@@ -69,8 +69,18 @@ window_of_size() {
     return 1
 }
 # The order of the current list as saved: the file names, one a line.
+# The file names of the saved list in order, as bytes: a byte that is not
+# UTF-8 is stored as the character U+EF00 + byte.
 saved_order() {
-    LC_ALL=C grep -ao 'path="[^"]*"' "$LUMISTO_DATA_DIR"/PlayList/*.lpl | LC_ALL=C sed 's#.*/##; s#"$##'
+    LC_ALL=C grep -ao 'path="[^"]*"' "$LUMISTO_DATA_DIR"/PlayList/*.lpl | LC_ALL=C sed 's#.*/##; s#"$##' |
+        python3 -c 'import sys
+for line in sys.stdin.buffer:
+    text = line.decode("utf-8", "surrogateescape").rstrip("\n")
+    out = bytearray()
+    for c in text:
+        o = ord(c)
+        out += bytes([o - 0xEF00]) if 0xEF00 <= o <= 0xEFFF else c.encode("utf-8", "surrogateescape")
+    sys.stdout.buffer.write(bytes(out) + b"\n")'
 }
 # Where the playlist window's list starts on the screen: lx, ly.
 find_playlist() {

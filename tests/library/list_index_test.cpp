@@ -80,4 +80,17 @@ TEST_F(ListIndexTest, NamesOutsideThePlaylistFolderAreNotTaken) {
     EXPECT_EQ(index.entries()[1].file, "");
 }
 
+TEST_F(ListIndexTest, AnIndexThatDoesNotReadIsSetAsideBeforeTheNextSave) {
+    const std::string index = playlistFolder() + "Manage.lst";
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<lumisto_list_manage playing=\"CB29FD5D.lpl\">\n\t<li";
+    writeBytes(index, damaged);
+    StillClock clock;
+    ListIndex lists;
+    lists.load();
+    EXPECT_EQ(readBytes(index + ".bad-1"), damaged);
+    lists.ensurePlayingList(clock);  // saves a new index
+    EXPECT_EQ(readBytes(index + ".bad-1"), damaged);
+    EXPECT_TRUE(std::filesystem::exists(index));
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 // The LRC line scan, time tags, ID tags, offsets and the exchange sort.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,64 @@ TEST(LrcParser, ExchangeSortOrders) {
     EXPECT_EQ(shown(abc), (std::vector<Shown>{{10000, "B"}, {10000, "C"}, {20000, "A"}}));
     const LrcDocument cba = parseText("[00:20]A\n[00:20]B\n[00:10]C\n");
     EXPECT_EQ(shown(cba), (std::vector<Shown>{{10000, "C"}, {20000, "B"}, {20000, "A"}}));
+}
+
+namespace {
+
+// The exchange procedure itself, O(n^2): the reference the fast sort must
+// match entry for entry.
+void exchangeSort(std::vector<LyricEntry>& entries) {
+    for (std::size_t n = 0; n + 1 < entries.size(); ++n) {
+        for (std::size_t i = n + 1; i < entries.size(); ++i) {
+            if (entries[i].time < entries[n].time) {
+                std::swap(entries[n], entries[i]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(LrcParser, SortEqualsTheExchangeProcedureOnRandomInput) {
+    std::mt19937 random(18);
+    // Few distinct times make long runs of equal ones, where the order is
+    // the procedure's own; negative times compare signed.
+    const struct {
+        std::size_t size;
+        int distinct;
+    } shapes[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {7, 2}, {50, 3}, {200, 10}, {1000, 4}, {2000, 500}, {20000, 50}};
+    for (const auto& shape : shapes) {
+        for (int sample = 0; sample < (shape.size < 1000 ? 40 : 2); ++sample) {
+            std::vector<LyricEntry> entries(shape.size);
+            std::uniform_int_distribution<int> time(-shape.distinct / 2, shape.distinct - shape.distinct / 2);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                entries[i] = {time(random) * 10, static_cast<std::int32_t>(i), 0};
+            }
+            std::vector<LyricEntry> expected = entries;
+            exchangeSort(expected);
+            sortLyricEntries(entries);
+            ASSERT_EQ(entries.size(), expected.size());
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                ASSERT_EQ(entries[i].line, expected[i].line) << "size " << shape.size << ", at " << i;
+            }
+        }
+    }
+}
+
+TEST(LrcParser, OneLyricIsBoundedInEntriesAndBytes) {
+    std::string many;
+    for (int i = 0; i < 200000; ++i) {
+        many += "[" + std::to_string(i % 7) + ":00]x\n";
+    }
+    const LrcDocument cut = parseText(many);
+    EXPECT_EQ(cut.entries.size(), kMaxLyricEntries);
+    std::string wide;
+    while (wide.size() < 2 * static_cast<std::size_t>(kMaxLyricBytes)) {
+        wide += "[00:01.00]" + std::string(200, 'w') + "\n";
+    }
+    const LrcDocument cutWide = parseText(wide);
+    EXPECT_LT(cutWide.entries.size(), 2 * static_cast<std::size_t>(kMaxLyricBytes) / 211);
+    EXPECT_GE(cutWide.entries.size(), static_cast<std::size_t>(kMaxLyricBytes) / 211);
 }
 
 TEST(LrcParser, LinesKeepFileOrderAndIndexes) {

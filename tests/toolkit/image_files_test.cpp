@@ -220,7 +220,10 @@ TEST(PictureProbe, Headers) {
     EXPECT_EQ(probeBmpSize(bmp(12, 300, 2))->width, 300);
     EXPECT_EQ(probeBmpSize(bmp(40, 5, 7))->height, 7);
     EXPECT_FALSE(probeBmpSize(bmp(40, 5, -7)));  // top-down
-    EXPECT_FALSE(probeBmpSize(bmp(108, 5, 7)));
+    EXPECT_EQ(probeBmpSize(bmp(108, 5, 7))->height, 7);
+    EXPECT_EQ(probeBmpSize(bmp(124, 6, 7))->width, 6);
+    EXPECT_FALSE(probeBmpSize(bmp(124, 6, -7)));
+    EXPECT_FALSE(probeBmpSize(bmp(64, 5, 7)));
     EXPECT_EQ(probeGifSize(Bytes{'G', 'I', 'F', '8', '7', 'a', 3, 1, 2, 0})->width, 259);
     EXPECT_FALSE(probeGifSize(Bytes{'G', 'I', 'F', '8', '8', 'a', 3, 1, 2, 0}));
 
@@ -311,6 +314,27 @@ TEST(ImageFiles, PicturesDecodeAtTheProbedSize) {
     ASSERT_TRUE(LoadImageFile(surface, folder.file("a.bmp")));
     EXPECT_LT(surface.stride, 0);
     EXPECT_EQ(pixelsOf(surface), pixelsOf(plain));
+    // A V5 header (124 bytes), as common image tools write BMP files: a
+    // 2 x 2 24-bit picture, bottom row first, rows padded to 4 bytes.
+    {
+        Bytes v5 = {'B', 'M'};
+        putLe32(v5, 14 + 124 + 16);
+        putLe32(v5, 0);
+        putLe32(v5, 14 + 124);
+        putLe32(v5, 124);
+        putLe32(v5, 2);
+        putLe32(v5, 2);
+        v5.insert(v5.end(), {1, 0, 24, 0});  // planes, bits
+        putLe32(v5, 0);                      // BI_RGB
+        putLe32(v5, 16);
+        v5.insert(v5.end(), 124 - 24, 0);
+        v5.insert(v5.end(), {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0});
+        writeBytes(folder.file("v5.bmp"), std::string(v5.begin(), v5.end()));
+        CImage32 picture;
+        ASSERT_TRUE(LoadImageFile(picture, folder.file("v5.bmp")));
+        EXPECT_EQ(picture.Row(1)[0], 0xFFFF0000u);  // the bottom row's red
+        EXPECT_EQ(picture.Row(0)[1], 0xFFFFFF00u);  // the top row: blue, yellow
+    }
     // A header that promises a picture the data does not hold.
     writeBytes(folder.file("broken.gif"), "GIF89a\x10\x00\x10\x00garbage");
     CImage32 image;

@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include "playback/streams/ffmpeg_support.h"
+#include "io/regular_file.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ TtaWaveStream::~TtaWaveStream() {
 bool TtaWaveStream::openDecoder(const std::string& path) {
     routeFfmpegLog();
     auto decoder = std::make_unique<Decoder>();
-    decoder->file.reset(std::fopen(path.c_str(), "rb"));
+    decoder->file.reset(openRegularFile(path));
     if (decoder->file == nullptr || decoder->packet == nullptr || decoder->frame == nullptr) {
         return false;
     }
