@@ -22,6 +22,10 @@ public:
     bool layered() const { return m_layered; }
     void setOwner(QWidget* owner) { m_owner = owner; }
     void applyTransientOwner();
+    // Drops are taken for files (the window's file drops) and for the drop
+    // targets inside it.
+    void setFileDrops(bool accept);
+    void setDragTargets(bool accept);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +43,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -51,6 +56,8 @@ private:
     QWidget* m_owner = nullptr;
     bool m_presenting = false;
     bool m_layered = false;
+    bool m_fileDrops = false;
+    bool m_dragTargets = false;
 };
 
 // Wraps a canvas in place as a QImage of `format` (ARGB32 for straight alpha,
