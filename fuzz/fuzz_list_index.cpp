@@ -74,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             const bool parentOk = a < count && index.entries()[static_cast<std::size_t>(a)].isCategory();
             const int at = index.insertEntry(a, {"new", name, 0});
-            if ((at >= 0) != parentOk || index.entries().size() != static_cast<std::size_t>(count + (parentOk ? 1 : 0)) ||
+            if ((at >= 0) != parentOk ||
+                index.entries().size() != static_cast<std::size_t>(count + (parentOk ? 1 : 0)) ||
                 (at >= 0 && index.entries()[static_cast<std::size_t>(at)].file != name)) {
                 __builtin_trap();
             }

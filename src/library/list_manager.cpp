@@ -49,6 +49,7 @@ void ListManager::startUp(const std::vector<std::string>& commandLine) {
     m_managed.clear();
     m_managed.modified = false;
     m_managed.marker_changed = false;
+    m_inStep = false;
     m_rows.clear();
     m_selected = -1;
     // Nothing is open until the edited list is opened at the end: a list
@@ -140,6 +141,7 @@ void ListManager::runCommandLine(const std::vector<std::string>& commandLine) {
 // first) current without playing.
 void ListManager::loadPlayingList() {
     m_current.clear();
+    m_inStep = false;
     const int first = whileBusy(m_hooks, [&] { return m_current.openPlaylistFile(listPath(m_index.playing())); });
     int position = m_current.playingPosition();
     if (!m_current.isValid(position)) {
@@ -179,8 +181,10 @@ void ListManager::openEntry(int index) {
     const ListEntry& entry = tree()[static_cast<std::size_t>(index)];
     m_index.setEditing(entry.file);
     m_managed.clear();
+    m_inStep = false;
     if (editingIsPlaying()) {
         m_managed.assignFrom(m_current);
+        m_inStep = true;
     } else if (!entry.isCategory()) {
         whileBusy(m_hooks, [&] { return m_managed.openPlaylistFile(listPath(entry.file)); });
     }
@@ -315,6 +319,9 @@ bool ListManager::deleteEntry(int index) {
         playingGone = playingGone || gone.file == m_index.playing();
     }
     remapSelection(mapping);
+    if (editingGone || playingGone) {
+        m_inStep = false;
+    }
     if (editingGone) {
         m_index.setEditing({});
         m_managed.clear();

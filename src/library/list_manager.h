@@ -159,6 +159,7 @@ private:
     int firstRowFrom(int position) const;
     int rowOfPosition(int position) const;
     void afterRowsEdited();
+    void reorderBoth(const std::vector<int>& newRows);
     void copyManagedToCurrent();
     void copyCurrentToManaged();
     void reconcileMarker(int rememberedPosition);
@@ -181,6 +182,10 @@ private:
     std::vector<int> m_rows;
     int m_selected = -1;
     bool m_saveDue = false;
+    // The current list holds the managed list's rows, in their order (set
+    // by every copy between the two, cleared by every other edit of the
+    // managed list; an edit of the current list shows in its flag).
+    bool m_inStep = false;
 };
 
 // The one renumbering of a list's items before it is saved: every item with

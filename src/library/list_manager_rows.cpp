@@ -20,8 +20,8 @@ void renumberOrders(Playlist& list) {
     for (int p = 0; p < list.count(); ++p) {
         MediaItem& item = list.itemAt(p);
         if (!item.path.empty()) {
-            item.order = static_cast<std::uint32_t>(std::upper_bound(sorted.begin(), sorted.end(), item.order) -
-                                                    sorted.begin());
+            item.order =
+                static_cast<std::uint32_t>(std::upper_bound(sorted.begin(), sorted.end(), item.order) - sorted.begin());
         }
     }
 }
@@ -95,6 +95,7 @@ std::int64_t ListManager::cellNumber(int row, int column) const {
 // Every edit of the managed list ends here: new rows, a save due at the next
 // tick, and the current list brought in step.
 void ListManager::afterRowsEdited() {
+    m_inStep = false;
     rebuildRows();
     syncLists();
     notifyRows();
@@ -180,28 +181,23 @@ std::vector<int> ListManager::moveRows(const std::vector<int>& rows, int beforeR
     }
     std::sort(moved.begin(), moved.end());
     beforeRow = std::clamp(beforeRow, 0, n);
-    // The positions in their new order: the rows that stay up to the drop
-    // point, the moved rows, the rest.
-    std::vector<int> positions;
-    positions.reserve(static_cast<std::size_t>(n));
-    int insertAt = 0;
+    // The rows in their new order: those that stay up to the drop point,
+    // the moved rows, the rest.
+    std::vector<int> newRows;
+    newRows.reserve(static_cast<std::size_t>(n));
     for (int row = 0; row < beforeRow; ++row) {
         if (moving[static_cast<std::size_t>(row)] == 0) {
-            positions.push_back(m_rows[static_cast<std::size_t>(row)]);
-            ++insertAt;
+            newRows.push_back(row);
         }
     }
-    for (const int row : moved) {
-        positions.push_back(m_rows[static_cast<std::size_t>(row)]);
-    }
+    const int insertAt = static_cast<int>(newRows.size());
+    newRows.insert(newRows.end(), moved.begin(), moved.end());
     for (int row = beforeRow; row < n; ++row) {
         if (moving[static_cast<std::size_t>(row)] == 0) {
-            positions.push_back(m_rows[static_cast<std::size_t>(row)]);
+            newRows.push_back(row);
         }
     }
-    if (m_managed.reorder(positions)) {
-        afterRowsEdited();
-    }
+    reorderBoth(newRows);
     std::vector<int> placed(moved.size());
     for (std::size_t i = 0; i < moved.size(); ++i) {
         placed[i] = insertAt + static_cast<int>(i);
@@ -210,16 +206,49 @@ std::vector<int> ListManager::moveRows(const std::vector<int>& rows, int beforeR
 }
 
 void ListManager::reorderRows(const std::vector<int>& order) {
-    std::vector<int> positions;
-    positions.reserve(order.size());
+    // Only a whole permutation of the rows is an order.
+    std::vector<char> seen(static_cast<std::size_t>(rowCount()), 0);
     for (const int row : order) {
-        if (row >= 0 && row < rowCount()) {
-            positions.push_back(m_rows[static_cast<std::size_t>(row)]);
+        if (row < 0 || row >= rowCount() || seen[static_cast<std::size_t>(row)] != 0) {
+            return;
         }
+        seen[static_cast<std::size_t>(row)] = 1;
     }
-    if (m_managed.reorder(positions)) {
+    if (static_cast<int>(order.size()) == rowCount()) {
+        reorderBoth(order);
+    }
+}
+
+// Puts the rows in a new order (newRows[i] = the row that goes to i, a
+// whole permutation). The managed list's rows come first then, blanks
+// after. A current list that mirrors the rows (the one list, in step, with
+// the list manager in use) is reordered the same way, which gives what a
+// copy would give without copying every item.
+void ListManager::reorderBoth(const std::vector<int>& newRows) {
+    std::vector<int> positions(newRows.size());
+    for (std::size_t i = 0; i < newRows.size(); ++i) {
+        positions[i] = m_rows[static_cast<std::size_t>(newRows[i])];
+    }
+    const bool mirrored =
+        m_inStep && editingIsPlaying() && listManagerInUse() && !m_current.modified && m_current.count() == rowCount();
+    if (!m_managed.reorder(positions)) {
+        return;
+    }
+    if (!mirrored) {
         afterRowsEdited();
+        return;
     }
+    for (std::size_t i = 0; i < m_rows.size(); ++i) {
+        m_rows[i] = static_cast<int>(i);
+    }
+    m_current.reorder(newRows);
+    // The managed list's save writes the file both show.
+    m_current.modified = false;
+    m_saveDue = true;
+    if (m_hooks.currentListChanged) {
+        m_hooks.currentListChanged();
+    }
+    notifyRows();
 }
 
 bool ListManager::dropRowsOnEntry(const std::vector<int>& rows, int entry) {
@@ -275,6 +304,7 @@ bool ListManager::dropRowsOnEntry(const std::vector<int>& rows, int entry) {
 
 void ListManager::copyManagedToCurrent() {
     m_current.assignFrom(m_managed);
+    m_inStep = true;
     // The managed list's save writes this list's file.
     m_current.modified = false;
     m_current.marker_changed = false;
@@ -285,6 +315,7 @@ void ListManager::copyManagedToCurrent() {
 
 void ListManager::copyCurrentToManaged() {
     m_managed.assignFrom(m_current);
+    m_inStep = true;
     // The current list's save writes this list's file.
     m_managed.modified = false;
     m_managed.marker_changed = false;

@@ -456,7 +456,10 @@ void Playlist::assignFrom(const Playlist& source) {
             m_order[k] = static_cast<std::int32_t>(k);
             ++k;
         }
-        m_pathCounts.clear();
+        // The source's table counts every item it stores, blanks too: for
+        // this list it answers "maybe" a little more often, never "no"
+        // wrongly.
+        m_pathCounts = source.m_pathCounts;
         growHashTable(n);
         focus = -1;
         anchor = -1;

@@ -3,7 +3,9 @@
 #include "toolkit/window_messages.h"
 
 std::uint32_t DropEffectFor(std::uint32_t keys, std::uint32_t allowed) {
-    const auto only = [allowed](std::uint32_t effect) { return (allowed & effect) != 0 ? effect : ui::kDropEffectNone; };
+    const auto only = [allowed](std::uint32_t effect) {
+        return (allowed & effect) != 0 ? effect : ui::kDropEffectNone;
+    };
     if ((keys & kMkControl) != 0) {
         return only(ui::kDropEffectCopy);
     }

@@ -77,7 +77,8 @@ TEST(Configuration, SavesTheSixElementsInOrder) {
               "\t<audio mute=\"0\" volume=\"75\"/>\n"
               "\t<config tool_tips=\"1\" topmost_window=\"1\" music_tag_info=\"0\" auto_download_music_info=\"1\" "
               "auto_select_download_music_info=\"0\" video_window_locked=\"1\" ansi_code_page=\"auto\" "
-              "music_info_host=\"\" home_page=\"https://lumisto.org/\" audio_sink=\"auto\" ttplayer_folder=\"\" language=\"auto\"/>\n"
+              "music_info_host=\"\" home_page=\"https://lumisto.org/\" audio_sink=\"auto\" ttplayer_folder=\"\" "
+              "language=\"auto\"/>\n"
               "\t<theme window_color=\"0\" back_light_color=\"5\" high_light_color=\"0\"/>\n"
               "\t<minibar x=\"0\" y=\"0\" w=\"0\" h=\"24\" on=\"0\" scope=\"3\" tag_width=\"240\"/>\n"
               "</lumisto>\n");

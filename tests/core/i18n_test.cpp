@@ -39,8 +39,8 @@ TEST(Language, SettingAndEnvironmentChooseTheCatalogue) {
         {"", {"", "", "", "zh_CN.UTF-8"}, "zh_CN"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(resolveLanguage(c.setting, c.env), c.expected) << c.setting << " / " << c.env[0].substr(0, 20)
-                                                                  << " / " << c.env[3];
+        EXPECT_EQ(resolveLanguage(c.setting, c.env), c.expected)
+            << c.setting << " / " << c.env[0].substr(0, 20) << " / " << c.env[3];
     }
 }
 
@@ -50,12 +50,8 @@ TEST(Language, PlacesAreFilledWithoutPrintf) {
         std::string expected;
     };
     const Case cases[] = {
-        {"%1 of %2", "a of b"},
-        {"%2 before %1", "b before a"},
-        {"100%% sure %1", "100% sure a"},
-        {"%3 stays", "%3 stays"},
-        {"%s and %d stay", "%s and %d stay"},
-        {"trailing %", "trailing %"},
+        {"%1 of %2", "a of b"},   {"%2 before %1", "b before a"},       {"100%% sure %1", "100% sure a"},
+        {"%3 stays", "%3 stays"}, {"%s and %d stay", "%s and %d stay"}, {"trailing %", "trailing %"},
     };
     const std::string saved = currentLanguage();
     setLanguage("en");

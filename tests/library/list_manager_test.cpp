@@ -116,10 +116,10 @@ struct ListManagerTest : ::testing::Test {
     }
     // "Manage.lst" from `<list .../>` lines.
     void writeIndex(const std::string& editing, const std::string& playingFile, const std::string& lists) {
-        writeBytes(playlistFolder() + "Manage.lst", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                                    "<lumisto_list_manage editing=\"" +
-                                                        editing + "\" playing=\"" + playingFile + "\">\n" + lists +
-                                                        "</lumisto_list_manage>\n");
+        writeBytes(playlistFolder() + "Manage.lst",
+                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                   "<lumisto_list_manage editing=\"" +
+                       editing + "\" playing=\"" + playingFile + "\">\n" + lists + "</lumisto_list_manage>\n");
     }
     // One playing and edited list "旧列表" of a, b, c, with b current.
     void startWithPlayingList(const std::vector<std::string>& commandLine = {}) {
@@ -316,6 +316,25 @@ TEST_F(ListManagerTest, RowsReorderedInTheListManagerKeepTheirOrderInThePlaylist
     // Dropping rows where they are changes nothing.
     EXPECT_EQ(manager.moveRows({0, 1}, 2), (std::vector<int>{0, 1}));
     EXPECT_FALSE(manager.managed().modified);
+
+    // With a blank item among them, and after the player changed the
+    // current list: the rows and the current list keep one order.
+    listManagerInUse = true;
+    manager.removeRows({0});  // c
+    EXPECT_EQ(manager.moveRows({1}, 0), std::vector<int>{0});
+    EXPECT_EQ(stems(current), "b a");
+    manager.dropFiles({"/m/d.flac", "/m/e.flac"});
+    current.itemAt(0).time = 99;
+    current.modified = true;
+    manager.moveRows({3, 0}, 2);
+    EXPECT_EQ(stems(current), "a b e d");
+    std::string rows;
+    for (int row = 0; row < manager.rowCount(); ++row) {
+        rows += (rows.empty() ? "" : " ") + manager.rowItem(row).file_stem;
+    }
+    EXPECT_EQ(rows, "a b e d");
+    manager.tick();
+    EXPECT_EQ(readList("11111111.lpl"), "a b e d");
 }
 
 TEST_F(ListManagerTest, ALengthMeasuredInThePlaylistWindowIsSavedAndCopied) {

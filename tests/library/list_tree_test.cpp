@@ -56,7 +56,10 @@ TEST(ListTree, InsertAsLastChildWithCategoriesFirst) {
     };
     const Case cases[] = {
         {"a playlist goes last", "1C:a 2P:x 1P:p", "a", {"n", "n.lpl", 0}, "1C:a 2P:x 2P:n 1P:p"},
-        {"a category goes ahead of the playlists", "1C:a 2P:x 2C:y 3P:z 1P:p", "a", {"n", "", 0},
+        {"a category goes ahead of the playlists",
+         "1C:a 2P:x 2C:y 3P:z 1P:p",
+         "a",
+         {"n", "", 0},
          "1C:a 2C:y 3P:z 2C:n 2P:x 1P:p"},
         {"under the root", "1P:p 1C:a", "root", {"n", "", 0}, "1C:a 1C:n 1P:p"},
     };

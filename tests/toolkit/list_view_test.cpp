@@ -93,9 +93,18 @@ TEST(CompareNatural, CaseDigitsAndBytes) {
         int sign;
     };
     const Case cases[] = {
-        {"track 2", "track 10", -1}, {"Track 10", "track 9", 1}, {"abc", "ABD", -1}, {"Abc", "aBC", 0},
-        {"x01", "x1", 0},            {"x007b", "x7a", 1},        {"", "a", -1},      {"a", "", 1},
-        {"a1", "b", -1},             {"9", "a", -1},             {"晴天", "晴", 1},  {"\xE6", "\xE5", 1},
+        {"track 2", "track 10", -1},
+        {"Track 10", "track 9", 1},
+        {"abc", "ABD", -1},
+        {"Abc", "aBC", 0},
+        {"x01", "x1", 0},
+        {"x007b", "x7a", 1},
+        {"", "a", -1},
+        {"a", "", 1},
+        {"a1", "b", -1},
+        {"9", "a", -1},
+        {"晴天", "晴", 1},
+        {"\xE6", "\xE5", 1},
     };
     for (const Case& c : cases) {
         const int result = CompareNatural(c.a, c.b);
@@ -127,8 +136,8 @@ TEST_F(ListViewTest, APressOnAHeaderEdgeResizesAResizableColumnAndSortsAFixedOne
         list.events.clear();
         press(c.x, 5);
         EXPECT_EQ(list.ResizingColumn(), c.resized) << c.name;
-        EXPECT_EQ(list.events,
-                  c.sorted < 0 ? std::vector<std::string>{} : std::vector<std::string>{"header " + std::to_string(c.sorted)})
+        EXPECT_EQ(list.events, c.sorted < 0 ? std::vector<std::string>{}
+                                            : std::vector<std::string>{"header " + std::to_string(c.sorted)})
             << c.name;
         if (c.sorted >= 0) {
             EXPECT_EQ(list.columns[static_cast<std::size_t>(c.sorted)].sort, 1) << c.name;
@@ -195,7 +204,7 @@ TEST_F(ListViewTest, KeysScrollByPagesOfWholeRows) {
         int key;
         int offset;
     };
-    const Case steps[] = {{kVkNext, 171}, {kVkNext, 342}, {kVkUp, 323}, {kVkPrior, 152},
+    const Case steps[] = {{kVkNext, 171},          {kVkNext, 342},           {kVkUp, 323}, {kVkPrior, 152},
                           {kVkEnd, 30 * 19 - 190}, {kVkDown, 30 * 19 - 190}, {kVkHome, 0}};
     for (const Case& step : steps) {
         EXPECT_TRUE(list.HandleKey(step.key));
@@ -257,8 +266,8 @@ TEST_F(ListViewTest, ScrollingMovesTheDrawnRowsAsAFreshPaintWouldDrawThem) {
         list.Paint();
         for (int py = list.HeaderHeight(); py < list.HeaderHeight() + list.VisibleListHeight(); ++py) {
             for (int px = 0; px < list.ListAreaWidth(); px += 7) {
-                ASSERT_EQ(scrolled.Row(py)[px], list.canvas.Row(py)[px]) << "offset " << offset << " at " << px
-                                                                          << "," << py;
+                ASSERT_EQ(scrolled.Row(py)[px], list.canvas.Row(py)[px])
+                    << "offset " << offset << " at " << px << "," << py;
             }
         }
     }
