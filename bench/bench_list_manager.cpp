@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "big_playlist.h"
 #include "core/data_folders.h"
 #include "io/atomic_file.h"
 #include "library/list_manager.h"
@@ -44,19 +45,7 @@ const std::string& dataRoot() {
 }
 
 void fill(Playlist& list) {
-    for (int i = 0; i < kBigList; ++i) {
-        MediaItem item;
-        item.path = "/home/user/Music/Artist " + std::to_string(i % 300) + "/Album " + std::to_string(i % 37) + "/" +
-                    std::to_string(i) + " Some Title.flac";
-        item.title = "Some Title " + std::to_string(i);
-        item.artist = "Artist " + std::to_string(i % 300);
-        item.album = "Album " + std::to_string(i % 37);
-        item.time = 200 + static_cast<std::uint32_t>(i % 100);
-        item.track_number = i % 20;
-        item.order = static_cast<std::uint32_t>(i + 1);
-        deriveNames(item);
-        list.append(item);
-    }
+    fillBigPlaylist(list, kBigList);
     list.setPlaying(kBigList / 2);
 }
 

@@ -64,24 +64,8 @@ void ListManager::startUp(const std::vector<std::string>& commandLine) {
         // command line joins it: one list, and `lumisto song.flac` plays on
         // a first run too.
         m_index.setPlaying({});
-        const int created = createPlaylist(tr("Untitled playlist"));
-        if (created >= 0) {
-            m_index.setPlaying(tree()[static_cast<std::size_t>(created)].file);
-        }
-        const int first = whileBusy(m_hooks, [&] {
-            int found = -1;
-            for (const std::string& path : commandLine) {
-                const int position = addToCurrent(path);
-                found = found < 0 ? position : found;
-            }
-            return found;
-        });
-        if (m_current.isValid(first)) {
-            m_current.setPlaying(first);
-            if (m_hooks.playFrom) {
-                m_hooks.playFrom(first);
-            }
-        }
+        createUntitledPlayingList();
+        playFirst(addCommandLine(commandLine));
     }
     // A list made for the command line stays open; otherwise the recorded one.
     const std::string toOpen = m_index.editing().empty() ? recordedEditing : m_index.editing();
@@ -98,43 +82,59 @@ void ListManager::startUp(const std::vector<std::string>& commandLine) {
     notifyRows();
 }
 
-int ListManager::addToCurrent(const std::string& path) {
-    if (hasExtension(path, "exe")) {
-        return -1;
+// Each argument: a playlist is opened, a folder scanned, anything else
+// added as a file (a program's own ".exe" is left out). The first position
+// one of them gave, or -1.
+int ListManager::addCommandLine(const std::vector<std::string>& commandLine) {
+    return whileBusy(m_hooks, [&] {
+        int first = -1;
+        for (const std::string& path : commandLine) {
+            if (hasExtension(path, "exe")) {
+                continue;
+            }
+            int position = -1;
+            if (isPlaylistFile(path)) {
+                position = m_current.openPlaylistFile(path);
+            } else if (isFolder(path)) {
+                position = m_current.addFolder(path);
+            } else {
+                position = m_current.addPath(path);
+            }
+            first = first < 0 ? position : first;
+        }
+        return first;
+    });
+}
+
+// A new "未命名播放列表" beside the selected entry, as the playing list.
+void ListManager::createUntitledPlayingList() {
+    const int created = createPlaylist(tr("Untitled playlist"));
+    if (created >= 0) {
+        m_index.setPlaying(tree()[static_cast<std::size_t>(created)].file);
     }
-    if (isPlaylistFile(path)) {
-        return m_current.openPlaylistFile(path);
+}
+
+void ListManager::playFirst(int position) {
+    if (!m_current.isValid(position)) {
+        return;
     }
-    if (isFolder(path)) {
-        return m_current.addFolder(path);
+    m_current.setPlaying(position);
+    if (m_hooks.playFrom) {
+        m_hooks.playFrom(position);
     }
-    return m_current.addPath(path);
 }
 
 // The command line with a playing list: the files join the current list,
 // and when one of them is playable a new untitled list holds them and plays
 // the first; otherwise the playing list comes back as it was.
 void ListManager::runCommandLine(const std::vector<std::string>& commandLine) {
-    const int first = whileBusy(m_hooks, [&] {
-        int found = -1;
-        for (const std::string& path : commandLine) {
-            const int position = addToCurrent(path);
-            found = found < 0 ? position : found;
-        }
-        return found;
-    });
+    const int first = addCommandLine(commandLine);
     if (!m_current.isValid(first)) {
         loadPlayingList();
         return;
     }
-    const int created = createPlaylist(tr("Untitled playlist"));
-    if (created >= 0) {
-        m_index.setPlaying(tree()[static_cast<std::size_t>(created)].file);
-    }
-    m_current.setPlaying(first);
-    if (m_hooks.playFrom) {
-        m_hooks.playFrom(first);
-    }
+    createUntitledPlayingList();
+    playFirst(first);
 }
 
 // The playing list's file as the current list, its marked item (or its

@@ -152,7 +152,9 @@ public:
 private:
     void loadPlayingList();
     void runCommandLine(const std::vector<std::string>& commandLine);
-    int addToCurrent(const std::string& path);
+    int addCommandLine(const std::vector<std::string>& commandLine);
+    void createUntitledPlayingList();
+    void playFirst(int position);
     int insertEntry(const ListEntry& entry);
     void remapSelection(const std::vector<int>& mapping);
     void rebuildRows();
