@@ -1,5 +1,7 @@
 #include "platform/gui/qt_top_level.h"
 
+#include <cstring>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -200,7 +202,7 @@ void QtTopLevel::showCanvas(const CImage32& canvas, const QRect& rect) {
     m_presenting = false;
 }
 
-void QtTopLevel::paintEvent(QPaintEvent*) {
+void QtTopLevel::paintEvent(QPaintEvent* event) {
     if (!m_presenting && m_events != nullptr) {
         // An exposure: the toolkit composes first.
         m_presenting = true;
@@ -219,11 +221,29 @@ void QtTopLevel::paintEvent(QPaintEvent*) {
     // alpha bytes, which translucent pens leave at their own alpha: read as
     // RGB32 they are neither multiplied in nor blended, and the copy takes
     // Qt's plain path.
-    const QImage image = wrapCanvas(*m_canvas, m_layered ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (canvasIsFlipped(*m_canvas)) {
-        painter.setTransform(QTransform(1, 0, 0, -1, 0, m_canvas->height));
+    const QImage::Format format = m_layered ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (!canvasIsFlipped(*m_canvas)) {
+        painter.drawImage(0, 0, wrapCanvas(*m_canvas, format));
+        return;
     }
-    painter.drawImage(0, 0, image);
+    // A surface-backed canvas keeps its bottom row first. Drawing it through
+    // a mirroring transform leaves Qt's plain copy for a per-pixel path that
+    // costs more than the toolkit's whole composition of a scroll step, so
+    // the exposed rows are copied the right way up first.
+    const QRect area = event->rect() & QRect(0, 0, m_canvas->width, m_canvas->height);
+    if (area.isEmpty()) {
+        return;
+    }
+    if (m_upright.width() != m_canvas->width || m_upright.height() != m_canvas->height ||
+        m_upright.format() != format) {
+        m_upright = QImage(m_canvas->width, m_canvas->height, format);
+    }
+    const std::size_t bytes = static_cast<std::size_t>(area.width()) * 4;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        std::memcpy(m_upright.scanLine(y) + static_cast<std::size_t>(area.left()) * 4, m_canvas->Row(y) + area.left(),
+                    bytes);
+    }
+    painter.drawImage(area.topLeft(), m_upright, area);
 }
 
 void QtTopLevel::reportButton(QMouseEvent* event, bool down, bool doubleClick) {

@@ -53,6 +53,7 @@ private:
 
     NativeWindowEvents* m_events;
     const CImage32* m_canvas = nullptr;
+    QImage m_upright;  // the exposed part of a bottom-row-first canvas, the right way up
     QWidget* m_owner = nullptr;
     bool m_presenting = false;
     bool m_layered = false;
