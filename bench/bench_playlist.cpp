@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "big_playlist.h"
 #include "library/own_playlist_file.h"
 #include "library/playlist.h"
 
@@ -31,26 +32,10 @@ const fs::path& scratch() {
     return folder;
 }
 
-void fill(Playlist& list, int n) {
-    for (int i = 0; i < n; ++i) {
-        MediaItem item;
-        item.path = "/home/user/Music/Artist " + std::to_string(i % 300) + "/Album " + std::to_string(i % 37) + "/" +
-                    std::to_string(i) + " Some Title.flac";
-        item.title = "Some Title " + std::to_string(i);
-        item.artist = "Artist " + std::to_string(i % 300);
-        item.album = "Album " + std::to_string(i % 37);
-        item.time = 200 + static_cast<std::uint32_t>(i % 100);
-        item.track_number = i % 20;
-        item.order = static_cast<std::uint32_t>(i + 1);
-        deriveNames(item);
-        list.append(item);
-    }
-}
-
 const std::string& bigFile() {
     static const std::string path = [] {
         Playlist list;
-        fill(list, kBigList);
+        fillBigPlaylist(list, kBigList);
         list.setPlaying(kBigList / 2);
         const std::string file = (scratch() / "big.lpl").string();
         savePlaylistFile(list, file);
@@ -61,7 +46,7 @@ const std::string& bigFile() {
 
 void BM_SaveLpl(benchmark::State& state) {
     Playlist list;
-    fill(list, kBigList);
+    fillBigPlaylist(list, kBigList);
     const std::string file = (scratch() / "save.lpl").string();
     for (auto _ : state) {
         benchmark::DoNotOptimize(savePlaylistFile(list, file));
@@ -100,7 +85,7 @@ void BM_RemoveMarkedEverySecond(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Playlist list;
-        fill(list, kBigList);
+        fillBigPlaylist(list, kBigList);
         for (int p = 0; p < kBigList; p += 2) {
             list.toggleMark(p);
         }
@@ -113,7 +98,7 @@ BENCHMARK(BM_RemoveMarkedEverySecond)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_MoveMarked16000(benchmark::State& state) {
     Playlist list;
-    fill(list, 16383);
+    fillBigPlaylist(list, 16383);
     for (int p = 0; p < 16000; ++p) {
         list.toggleMark(p);
     }

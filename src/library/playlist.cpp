@@ -151,6 +151,22 @@ void Playlist::clear() {
     changed();
 }
 
+void Playlist::resetItem(int position) {
+    if (!isValid(position)) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const std::size_t slot = static_cast<std::size_t>(m_order[static_cast<std::size_t>(position)]);
+        countHash(m_slotHashes[slot], -1);
+        m_items[slot] = MediaItem{};
+        m_slotHashes[slot] = std::hash<std::string_view>()(m_items[slot].path);
+        countHash(m_slotHashes[slot], 1);
+        modified = true;
+    }
+    changed();
+}
+
 // Removes the item at `position`: focus and anchor follow, the last stored
 // item moves into the freed slot and the order entry that named it is
 // redirected. `positionOfSlot`, when given, maps storage slots to positions
@@ -387,4 +403,80 @@ std::uint32_t Playlist::maxOrder() const {
         largest = std::max(largest, item.order);
     }
     return largest;
+}
+
+bool Playlist::reorder(const std::vector<int>& positions) {
+    bool moved = false;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        const int n = count();
+        std::vector<std::int32_t> newPosition(static_cast<std::size_t>(n), -1);
+        std::vector<std::int32_t> newOrder;
+        newOrder.reserve(static_cast<std::size_t>(n));
+        const auto place = [&](int p) {
+            newPosition[static_cast<std::size_t>(p)] = static_cast<std::int32_t>(newOrder.size());
+            newOrder.push_back(m_order[static_cast<std::size_t>(p)]);
+        };
+        for (const int p : positions) {
+            if (isValid(p) && newPosition[static_cast<std::size_t>(p)] < 0) {
+                place(p);
+            }
+        }
+        for (int p = 0; p < n; ++p) {
+            if (newPosition[static_cast<std::size_t>(p)] < 0) {
+                place(p);
+            }
+        }
+        moved = newOrder != m_order;
+        if (moved) {
+            if (isValid(focus)) {
+                focus = newPosition[static_cast<std::size_t>(focus)];
+            }
+            anchor = -1;
+            m_order = std::move(newOrder);
+            modified = true;
+        }
+    }
+    if (moved) {
+        changed();
+    }
+    return moved;
+}
+
+void Playlist::assignFrom(const Playlist& source) {
+    if (&source == this) {
+        return;
+    }
+    {
+        std::scoped_lock guard(m_lock, source.m_lock);
+        std::size_t n = 0;
+        for (const std::int32_t slot : source.m_order) {
+            n += source.m_items[static_cast<std::size_t>(slot)].path.empty() ? 0 : 1;
+        }
+        m_items.resize(n);
+        m_slotHashes.resize(n);
+        m_order.resize(n);
+        std::size_t k = 0;
+        for (const std::int32_t slot : source.m_order) {
+            const MediaItem& item = source.m_items[static_cast<std::size_t>(slot)];
+            if (item.path.empty()) {
+                continue;
+            }
+            m_items[k] = item;
+            m_slotHashes[k] = source.m_slotHashes[static_cast<std::size_t>(slot)];
+            m_order[k] = static_cast<std::int32_t>(k);
+            ++k;
+        }
+        // The source's table counts every item it stores, blanks too: for
+        // this list it answers "maybe" a little more often, never "no"
+        // wrongly.
+        m_pathCounts = source.m_pathCounts;
+        growHashTable(n);
+        focus = -1;
+        anchor = -1;
+        modified = true;
+        marker_changed = true;
+    }
+    viewCleared();
+    changed();
 }

@@ -95,6 +95,9 @@ public:
     int openPlaylistFile(std::string_view path);
 
     void clear();
+    // Makes the item at `position` a fresh, empty item (no path) in place:
+    // positions stay, and the file writers leave it out. Holds the lock.
+    void resetItem(int position);
     // Removes one item; does not take the lock (removeMarked holds it).
     void removeAt(int position);
     void removeMarked();
@@ -117,6 +120,20 @@ public:
     // move. True when something moved.
     bool moveMarked(int delta);
     std::uint32_t maxOrder() const;
+
+    // Puts the items at `positions` first, in that order, and every other
+    // item after them in its old order (the blank items a list manager's
+    // rows leave out go last that way). Repeated and invalid positions are
+    // ignored, so no order can lose or double an item. The focus follows its
+    // item; the anchor is dropped. Holds the lock; true when the order
+    // changed (and `modified` was set).
+    bool reorder(const std::vector<int>& positions);
+    // Replaces the whole content with copies of `source`'s items that have a
+    // path, in its display order, as `clear` and `append` would (focus and
+    // anchor -1, both flags set). Holds both lists' locks; the stored items'
+    // buffers are reused, so copying a list of the same size allocates
+    // little.
+    void assignFrom(const Playlist& source);
 
     // Set by every change of content or order; the owner clears it after saving.
     bool modified = false;
@@ -156,5 +173,5 @@ private:
     static constexpr std::size_t kCellsPerItem = 16;
     std::vector<std::size_t> m_slotHashes;
     std::vector<std::uint16_t> m_pathCounts;
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
 };

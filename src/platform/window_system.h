@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the toolkit's windows need of the window system, without naming it.
@@ -46,6 +47,34 @@ enum class Edge { None = 0, Left, Right, Top, Bottom, TopLeft, TopRight, BottomL
 
 enum class MouseButton { Left, Right, Middle };
 
+// Drop effects, as sets of these bits.
+inline constexpr std::uint32_t kDropEffectNone = 0;
+inline constexpr std::uint32_t kDropEffectCopy = 1;
+inline constexpr std::uint32_t kDropEffectMove = 2;
+inline constexpr std::uint32_t kDropEffectLink = 4;
+
+// A drag over a window, in window coordinates.
+struct DragInfo {
+    int x = 0;
+    int y = 0;
+    std::uint32_t keys = 0;     // the toolkit's kMk… flags: buttons, Shift, Ctrl
+    std::uint32_t allowed = 0;  // the effects the drag allows
+    // The drag was started by this process: what it carries is in the
+    // starter's own record, and `allowed` is what Lumisto's targets may do.
+    bool internal = false;
+    std::string uriList;  // the raw "text/uri-list" bytes; empty when not offered
+};
+
+// What a drag started here offers: MIME types with their bytes. The bytes of
+// `internalFormat` tell this drag apart from any other (another Lumisto's
+// drag of rows is someone else's). Other programs are offered copy only: a
+// file manager given "move" would take the user's music out of its folder.
+struct DragOffer {
+    std::vector<std::pair<std::string, std::string>> formats;
+    std::string internalFormat;
+    std::uint32_t internalEffects = kDropEffectCopy | kDropEffectMove;
+};
+
 // Input and state changes of one native window, reported in window
 // coordinates. The receiver is the toolkit's dispatcher of that window.
 class NativeWindowEvents {
@@ -67,6 +96,14 @@ public:
     virtual void nativeKey(int virtualKey, bool down, std::uint32_t keys) = 0;
     virtual void nativeActivation(bool active) = 0;
     virtual void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) = 0;
+    // A drag over the window: the effect the drop target under the point
+    // takes (kDropEffect…), or -1 where no drop target lies (file drops on
+    // the window then go as nativeFilesDropped reports them). Leave comes
+    // when the drag leaves the window or is cancelled.
+    virtual int nativeDragEnter(const DragInfo& drag);
+    virtual int nativeDragOver(const DragInfo& drag);
+    virtual void nativeDragLeave();
+    virtual int nativeDragDrop(const DragInfo& drag);
 
 protected:
     ~NativeWindowEvents() = default;
@@ -126,6 +163,13 @@ public:
     virtual bool isMaximized() const = 0;
     virtual bool isMinimized() const = 0;
     virtual void acceptFileDrops(bool accept) = 0;
+    // Drop targets inside the window want every drag (not only file drops).
+    virtual void acceptDrags(bool accept);
+    // Runs a drag from the window until it is dropped or cancelled (Escape,
+    // or released where nothing takes it); the tick goes on meanwhile. The
+    // effect a target took: what a Lumisto target chose, or what another
+    // program reported (copy at most); none when nothing took it.
+    virtual std::uint32_t startDrag(const DragOffer& offer);
 };
 
 class EditControlEvents {

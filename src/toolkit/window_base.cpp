@@ -489,6 +489,14 @@ void CWindowBase::AcceptFiles(bool accept) {
     }
 }
 
+void CWindowBase::RegisterDropTarget(CDropTarget* target) {
+    m_dropTarget = target;
+    CWindowBase* root = handle != 0 ? Root() : nullptr;
+    if (target != nullptr && root != nullptr && root->m_native != nullptr) {
+        root->m_native->acceptDrags(true);
+    }
+}
+
 void CWindowBase::RunModalLoop() {
     PumpMessages();
     ui::WindowSystem* system = ui::windowSystem();

@@ -10,6 +10,7 @@
 #include "toolkit/theme.h"
 #include "toolkit/window_messages.h"
 
+class CDropTarget;
 class TopLevelRouter;
 
 // The base of every toolkit window. A window object lives on its own; its
@@ -110,6 +111,11 @@ public:
     // drops).
     void AcceptFiles(bool accept);
     bool AcceptsFiles() const { return m_acceptsFiles; }
+    // Drags over this window, and over its children that have no target of
+    // their own, go to `target` (null: no more). Call once the window
+    // exists; its top-level window then takes every drag.
+    void RegisterDropTarget(CDropTarget* target);
+    CDropTarget* DropTarget() const { return m_dropTarget; }
 
     // The interactive move or resize while the left button is held, started
     // from the toolkit's own hit test (edge: 1-8 as the drag mode). Where the
@@ -146,6 +152,7 @@ private:
     std::vector<CWindowBase*> m_children;
     std::unique_ptr<ui::NativeWindow> m_native;
     std::shared_ptr<TopLevelRouter> m_router;
+    CDropTarget* m_dropTarget = nullptr;
     bool m_childVisible = false;
     bool m_enabled = true;
     bool m_acceptsFiles = false;

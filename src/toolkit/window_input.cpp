@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "toolkit/busy_indicator.h"
+#include "toolkit/drop_target.h"
 #include "toolkit/window_base.h"
 
 namespace {
@@ -250,6 +251,90 @@ void TopLevelRouter::nativeFilesDropped(const std::vector<std::string>& paths, i
     }
 }
 
+// The innermost window under the point that has a drop target, with the
+// point in its coordinates; null when none has.
+CWindowBase* TopLevelRouter::dropTargetAt(int x, int y, int& localX, int& localY) {
+    CWindowBase* window = windowAt(m_root, x, y, localX, localY);
+    while (window != nullptr && window->DropTarget() == nullptr) {
+        if (window->parent != nullptr) {
+            localX += window->x;
+            localY += window->y;
+        }
+        window = window->parent;
+    }
+    return window;
+}
+
+void TopLevelRouter::leaveDragTarget() {
+    CWindowBase* left = m_dragTarget;
+    m_dragTarget = nullptr;
+    if (left != nullptr && left->DropTarget() != nullptr) {
+        left->DropTarget()->OnDragLeave();
+    }
+}
+
+// Enter and over (or, with `drop`, the drop) for the target under the
+// point; moving from one target to another leaves the first and enters the
+// second, so a target always hears enter before over or drop.
+int TopLevelRouter::dragAt(const ui::DragInfo& drag, bool drop) {
+    if (m_root == nullptr) {
+        return -1;
+    }
+    int localX = 0;
+    int localY = 0;
+    CWindowBase* target = dropTargetAt(drag.x, drag.y, localX, localY);
+    if (target != m_dragTarget) {
+        leaveDragTarget();
+    }
+    if (target == nullptr || m_root == nullptr) {
+        return -1;
+    }
+    DragEvent event;
+    event.x = localX;
+    event.y = localY;
+    event.keys = drag.keys;
+    event.allowed = drag.allowed;
+    event.internal = drag.internal;
+    event.uriList = drag.uriList;
+    const WindowHandle handle = target->handle;
+    if (target != m_dragTarget) {
+        m_dragTarget = target;
+        target->DropTarget()->OnDragEnter(event);
+    } else if (!drop) {
+        target->DropTarget()->OnDragOver(event);
+    }
+    if (drop) {
+        m_dragTarget = nullptr;
+        // The enter may have closed the target.
+        if (FindWindowObject(handle) != target || target->DropTarget() == nullptr) {
+            return ui::kDropEffectNone;
+        }
+        event.effect = ui::kDropEffectNone;
+        target->DropTarget()->OnDrop(event);
+    }
+    return static_cast<int>(event.effect & drag.allowed);
+}
+
+int TopLevelRouter::nativeDragEnter(const ui::DragInfo& drag) {
+    const auto self = shared_from_this();
+    return dragAt(drag, false);
+}
+
+int TopLevelRouter::nativeDragOver(const ui::DragInfo& drag) {
+    const auto self = shared_from_this();
+    return dragAt(drag, false);
+}
+
+void TopLevelRouter::nativeDragLeave() {
+    const auto self = shared_from_this();
+    leaveDragTarget();
+}
+
+int TopLevelRouter::nativeDragDrop(const ui::DragInfo& drag) {
+    const auto self = shared_from_this();
+    return dragAt(drag, true);
+}
+
 void TopLevelRouter::setCapture(CWindowBase* window) {
     m_capture = window;
     if (m_root != nullptr && m_root->surface != nullptr) {
@@ -278,6 +363,9 @@ void TopLevelRouter::applyCursor(ui::CursorShape shape) {
 void TopLevelRouter::forget(CWindowBase* window) {
     if (m_capture == window) {
         m_capture = nullptr;
+    }
+    if (m_dragTarget == window) {
+        m_dragTarget = nullptr;  // a closed target hears nothing more
     }
     m_leaveTracked.erase(window);
 }

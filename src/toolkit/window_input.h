@@ -34,6 +34,10 @@ public:
     void nativeKey(int virtualKey, bool down, std::uint32_t keys) override;
     void nativeActivation(bool active) override;
     void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) override;
+    int nativeDragEnter(const ui::DragInfo& drag) override;
+    int nativeDragOver(const ui::DragInfo& drag) override;
+    void nativeDragLeave() override;
+    int nativeDragDrop(const ui::DragInfo& drag) override;
 
     // Composes the window and its visible children; presents made meanwhile
     // are folded into one present of the whole canvas at the end (unless
@@ -57,9 +61,13 @@ private:
     void deliverMouse(std::uint32_t message, std::uintptr_t wparam, int x, int y);
     void sendLeaves(CWindowBase* under);
     void followFallbackDrag();
+    CWindowBase* dropTargetAt(int x, int y, int& localX, int& localY);
+    int dragAt(const ui::DragInfo& drag, bool drop);
+    void leaveDragTarget();
 
     CWindowBase* m_root;
     CWindowBase* m_capture = nullptr;
+    CWindowBase* m_dragTarget = nullptr;  // the drop target the drag is over
     std::set<CWindowBase*> m_leaveTracked;
     int m_folding = 0;
     bool m_nativePainting = false;

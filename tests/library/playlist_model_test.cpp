@@ -249,3 +249,56 @@ TEST(PlaylistModel, MaxOrderIsUnsigned) {
     list.append(b);
     EXPECT_EQ(list.maxOrder(), 0x80000001u);
 }
+
+TEST(PlaylistModel, ReorderByPermutation) {
+    struct Case {
+        const char* name;
+        std::vector<int> positions;
+        std::string expected;
+        int focusAfter;  // focus starts on "c" (position 2)
+    };
+    const Case cases[] = {
+        {"a full permutation", {4, 3, 2, 1, 0}, "edcba", 2},
+        {"the rest keeps its order after the named ones", {3, 1}, "dbace", 3},
+        {"repeated and invalid positions are ignored", {1, 1, -1, 9, 0}, "bacde", 2},
+        {"nothing named changes nothing", {}, "abcde", 2},
+    };
+    for (const Case& c : cases) {
+        CountingList list;
+        fill(list, 5);
+        list.focus = 2;
+        list.anchor = 1;
+        list.modified = false;
+        list.changes = 0;
+        const bool moved = list.reorder(c.positions);
+        EXPECT_EQ(shown(list), c.expected) << c.name;
+        EXPECT_EQ(list.focus, c.focusAfter) << c.name;
+        EXPECT_EQ(moved, c.expected != "abcde") << c.name;
+        EXPECT_EQ(list.modified, moved) << c.name;
+        EXPECT_EQ(list.anchor, moved ? -1 : 1) << c.name;
+        EXPECT_EQ(list.changes, moved ? 1 : 0) << c.name;
+    }
+}
+
+TEST(PlaylistModel, AssignFromCopiesTheItemsWithAPathAndResetItemBlanksInPlace) {
+    Playlist source;
+    fill(source, 4);
+    source.resetItem(1);
+    EXPECT_EQ(source.count(), 4);
+    EXPECT_TRUE(source.itemAt(1).path.empty());
+    EXPECT_EQ(source.findPath("/m/b0.mp3"), -1);
+    source.setPlaying(3);
+
+    CountingList copy;
+    fill(copy, 9);  // more stored items than the copy needs
+    copy.focus = 5;
+    copy.assignFrom(source);
+    EXPECT_EQ(shown(copy), "acd");
+    EXPECT_EQ(copy.playingPosition(), 2);
+    EXPECT_EQ(copy.focus, -1);
+    EXPECT_EQ(copy.cleared, 1);
+    EXPECT_TRUE(copy.modified);
+    EXPECT_EQ(copy.findPath("/m/d0.mp3"), 2);
+    EXPECT_EQ(copy.findPath("/m/e0.mp3"), -1);  // the old content is gone from the path filter too
+    EXPECT_EQ(copy.findOrAdd(itemNamed("a0")), 0);
+}

@@ -71,6 +71,16 @@ struct FakeNativeWindow : ui::NativeWindow {
     bool isMaximized() const override { return maximized; }
     bool isMinimized() const override { return minimized; }
     void acceptFileDrops(bool) override {}
+    void acceptDrags(bool accept) override { dragsAccepted = accept; }
+    // A drag started here: `onDrag` stands for the drag loop (it may feed
+    // drag events meanwhile) and answers the effect.
+    std::uint32_t startDrag(const ui::DragOffer& offer) override {
+        offers.push_back(offer);
+        return onDrag ? onDrag(offer) : ui::kDropEffectNone;
+    }
+    bool dragsAccepted = false;
+    std::vector<ui::DragOffer> offers;
+    std::function<std::uint32_t(const ui::DragOffer&)> onDrag;
 };
 
 struct FakeWindowSystem : ui::WindowSystem {
