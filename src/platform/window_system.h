@@ -66,6 +66,8 @@ public:
     virtual void nativeKey(int virtualKey, bool down) = 0;
     virtual void nativeActivation(bool active) = 0;
     virtual void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) = 0;
+    // The window manager minimised the window or gave it back.
+    virtual void nativeMinimized(bool /*minimized*/) {}
 
 protected:
     ~NativeWindowEvents() = default;
@@ -155,6 +157,15 @@ public:
     virtual void setEnabled(bool enabled) = 0;
 };
 
+// The icon in the desktop's notification area. It shows while the object
+// lives; a host that starts later (or restarts) gets it too.
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    // Whether a notification area shows the icon now.
+    virtual bool hostAvailable() const = 0;
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -163,6 +174,8 @@ public:
     virtual std::unique_ptr<EditControl> createEdit(NativeWindow& parent, const Rect& rect,
                                                     EditControlEvents& events) = 0;
     virtual Rect screenRect() const = 0;
+    // Every screen in root coordinates, the primary one first.
+    virtual std::vector<Rect> screenRects() const { return {screenRect()}; }
     virtual Rect workArea() const = 0;
     // The pointer's position in screen coordinates.
     virtual Point cursorPosition() const = 0;
@@ -175,6 +188,13 @@ public:
     virtual void wakeModalLoops() = 0;
     // Thread-safe: asks the user-interface thread to run `work` soon.
     virtual void wake(std::function<void()> work) = 0;
+    // The application's icon in the notification area with its tip; `clicked`
+    // hears of the left button (the desktop's activation) and the right one
+    // (its context request). Null when the window system has none.
+    virtual std::unique_ptr<TrayIcon> createTrayIcon(const CImage32* /*icon*/, const std::string& /*tip*/,
+                                                     std::function<void(MouseButton)> /*clicked*/) {
+        return nullptr;
+    }
 };
 
 // The installed window system, or null. Installed once at start-up, before

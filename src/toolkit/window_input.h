@@ -30,6 +30,7 @@ public:
     void nativeKey(int virtualKey, bool down) override;
     void nativeActivation(bool active) override;
     void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) override;
+    void nativeMinimized(bool minimized) override;
 
     // Composes the window and its visible children; presents made meanwhile
     // are folded into one present of the whole canvas at the end (unless
@@ -45,8 +46,11 @@ public:
     void forget(CWindowBase* window);
     void detach() { m_root = nullptr; }
 
-    // edge 0: move; 1-8: resize by that edge.
+    // The toolkit's own move (edge 0) or resize (1-8) while the left button
+    // is held: it follows the pointer's screen position and sends each
+    // proposal to the window as kMsgWindowPosChanging before applying it.
     void beginFallbackDrag(int edge);
+    bool dragging() const { return m_dragging; }
 
 private:
     CWindowBase* windowAt(CWindowBase* window, int x, int y, int& localX, int& localY);

@@ -11,6 +11,7 @@
 
 #include "platform/file_dialog_filter.h"
 #include "platform/gui/qt_native_window.h"
+#include "toolkit/modal.h"
 
 namespace {
 
@@ -86,7 +87,18 @@ void answerWhenShown(QFileDialog& dialog) {
 // Runs the dialog and remembers where the user went.
 QStringList runDialog(QFileDialog& dialog) {
     answerWhenShown(dialog);
-    if (dialog.exec() != QDialog::Accepted) {
+    // The application's windows go quiet while the dialog is open, and a
+    // shutdown meanwhile cancels it.
+    const bool began = BeginModalState();
+    int answer = QDialog::Rejected;
+    {
+        const ModalRegistration registration([&dialog] { dialog.reject(); });
+        answer = dialog.exec();
+    }
+    if (began) {
+        EndModalState();
+    }
+    if (answer != QDialog::Accepted) {
         return {};
     }
     const QStringList chosen = dialog.selectedFiles();

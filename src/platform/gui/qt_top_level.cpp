@@ -337,6 +337,13 @@ void QtTopLevel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && m_events != nullptr) {
         m_events->nativeActivation(isActiveWindow());
     }
+    if (event->type() == QEvent::WindowStateChange && m_events != nullptr) {
+        const bool was = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+        const bool now = (windowState() & Qt::WindowMinimized) != 0;
+        if (was != now) {
+            m_events->nativeMinimized(now);
+        }
+    }
     QWidget::changeEvent(event);
 }
 
