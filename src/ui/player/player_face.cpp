@@ -296,22 +296,7 @@ void PlayerWindow::paintTime(const PlayerLayout& l) {
         return;
     }
     const std::string textShown = timeText(m_controller.sliderPosition(), m_controller.sliderMaximum(), m_remaining);
-    const bool hover = m_hover == kCtlTime;
-    CImage32& strip = m_pieces.digits;
-    int right = l.timeRight;
-    for (auto it = textShown.rbegin(); it != textShown.rend(); ++it) {
-        ImageRect glyph;
-        if (!timeGlyph(*it, glyph)) {
-            continue;
-        }
-        right -= glyph.width;
-        strip.SetClip(glyph);
-        canvas.Blit(strip, right, l.timeTop, false);
-        if (hover) {
-            canvas.BlitAdd(strip, right, l.timeTop);
-        }
-    }
-    strip.resetClip();
+    drawTimeText(canvas, m_pieces.digits, textShown, l.timeRight, l.timeTop, m_hover == kCtlTime);
 }
 
 void PlayerWindow::OnPlatformWindowDestroyed() {
