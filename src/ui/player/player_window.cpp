@@ -11,6 +11,7 @@
 #include "toolkit/builtin_images.h"
 #include "toolkit/busy_indicator.h"
 #include "toolkit/slider.h"
+#include "toolkit/windows/owner_window.h"
 
 // The seek slider: a drag holds the controller's slider updates back, and
 // the release (or a click on the track) seeks.
@@ -64,21 +65,14 @@ void PlayerWindow::cutPieces() {
     cutPlayerPieces(gearImage, m_pieces);
 }
 
+ui::Rect PlayerWindow::DefaultRect() {
+    return OwnerWindow::DefaultRect();
+}
+
 bool PlayerWindow::create(CWindowBase* owner, const ui::Rect* rect) {
     cutPieces();
-    int wx = 0;
-    int wy = 0;
-    int ww = kDefaultWidth;
-    if (rect != nullptr && rect->w > 0) {
-        wx = rect->x;
-        wy = rect->y;
-        ww = std::max(rect->w, kMinWidth);
-    } else {
-        const ui::Rect work = GetWorkArea();
-        wx = work.x + std::max(0, (work.w - ww) / 2);
-        wy = work.y + std::max(0, work.h / 3 - kHeight);
-    }
-    SetRect(wx, wy, ww, kHeight);
+    const ui::Rect r = rect != nullptr && rect->w > 0 ? *rect : DefaultRect();
+    SetRect(r.x, r.y, std::max(r.w, kMinWidth), kHeight);
     minTrackWidth = kMinWidth;
     minTrackHeight = kHeight;
     maxTrackHeight = kHeight;
@@ -572,7 +566,11 @@ MessageResult PlayerWindow::WindowProc(std::uint32_t message, std::uintptr_t wpa
         onMouseLeave();
         break;
     case kMsgMouseWheel:
-        onWheel(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF));
+        if (m_hooks.routeWheel) {
+            m_hooks.routeWheel(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF));
+        } else {
+            onWheel(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF));
+        }
         if (Exists()) {
             Repaint();
             m_dirty = false;
