@@ -68,6 +68,10 @@ public:
     virtual void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) = 0;
     // The window manager minimised the window or gave it back.
     virtual void nativeMinimized(bool /*minimized*/) {}
+    // The pointer's screen position of the mouse event that follows (the
+    // window's own coordinates of an event may be relative to where a moving
+    // window stood when the event was made).
+    virtual void nativePointerScreen(int /*x*/, int /*y*/) {}
 
 protected:
     ~NativeWindowEvents() = default;

@@ -235,6 +235,15 @@ void TopLevelRouter::nativeMinimized(bool minimized) {
     }
 }
 
+void TopLevelRouter::nativePointerScreen(int x, int y) {
+    m_screenKnown = true;
+    m_screen = {x, y};
+}
+
+ui::Point TopLevelRouter::pointerOnScreen() const {
+    return m_screenKnown ? m_screen : GetCursorPosition();
+}
+
 void TopLevelRouter::setCapture(CWindowBase* window) {
     m_capture = window;
     if (m_root != nullptr && m_root->surface != nullptr) {
@@ -274,7 +283,7 @@ void TopLevelRouter::beginFallbackDrag(int edge) {
     // The pointer's place on the screen, never its place in the window: the
     // window moves under it, and events queued before a move still carry
     // coordinates relative to where the window was.
-    const ui::Point pointer = GetCursorPosition();
+    const ui::Point pointer = pointerOnScreen();
     m_dragging = true;
     m_dragEdge = edge;
     m_dragStartX = pointer.x;
@@ -286,7 +295,7 @@ void TopLevelRouter::beginFallbackDrag(int edge) {
 }
 
 void TopLevelRouter::followFallbackDrag() {
-    const ui::Point pointer = GetCursorPosition();
+    const ui::Point pointer = pointerOnScreen();
     const int dx = pointer.x - m_dragStartX;
     const int dy = pointer.y - m_dragStartY;
     WindowPosChange change;

@@ -31,6 +31,7 @@ public:
     void nativeActivation(bool active) override;
     void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) override;
     void nativeMinimized(bool minimized) override;
+    void nativePointerScreen(int x, int y) override;
 
     // Composes the window and its visible children; presents made meanwhile
     // are folded into one present of the whole canvas at the end (unless
@@ -72,6 +73,9 @@ private:
     int m_dragStartX = 0, m_dragStartY = 0;
     int m_startX = 0, m_startY = 0, m_startW = 0, m_startH = 0;
     int m_pointerX = 0, m_pointerY = 0;  // last pointer position in the window
+    bool m_screenKnown = false;          // the window system reports screen positions
+    ui::Point m_screen;                  // the last one reported
+    ui::Point pointerOnScreen() const;
 
 public:
     bool nativePainting() const { return m_nativePainting; }

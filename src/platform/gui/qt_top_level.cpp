@@ -257,6 +257,8 @@ void QtTopLevel::reportButton(QMouseEvent* event, bool down, bool doubleClick) {
         return;
     }
     const QPoint p = event->position().toPoint();
+    const QPoint screen = event->globalPosition().toPoint();
+    m_events->nativePointerScreen(screen.x(), screen.y());
     m_events->nativeMouseButton(button, down, doubleClick, p.x(), p.y(), keysOf(event));
 }
 
@@ -275,6 +277,8 @@ void QtTopLevel::mouseDoubleClickEvent(QMouseEvent* event) {
 void QtTopLevel::mouseMoveEvent(QMouseEvent* event) {
     if (m_events != nullptr) {
         const QPoint p = event->position().toPoint();
+        const QPoint screen = event->globalPosition().toPoint();
+        m_events->nativePointerScreen(screen.x(), screen.y());
         m_events->nativeMouseMove(p.x(), p.y(), keysOf(event));
     }
 }
