@@ -410,7 +410,11 @@ void DesktopApp::runTickWork() {
         return;
     }
     m_core.controller().tick();
-    m_player->extensionTick();
+    // The panel hangs below the main window: hidden with it (mini mode,
+    // minimised), it must not slide back into view.
+    if (m_player->IsVisible()) {
+        m_player->extensionTick();
+    }
     volumePopUpTick();
     helpTick();
     m_miniBar->tick();

@@ -1,6 +1,7 @@
 #include "platform/gui/file_dialog.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -93,7 +94,15 @@ QStringList runDialog(QFileDialog& dialog) {
     int answer = QDialog::Rejected;
     {
         const ModalRegistration registration([&dialog] { dialog.reject(); });
-        answer = dialog.exec();
+        // The application's windows are disabled by the modal state above;
+        // Qt's own application-wide modality would also block the tray menu
+        // (whose exit must stay reachable), so the dialog runs its loop here.
+        dialog.setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        dialog.show();
+        loop.exec();
+        answer = dialog.result();
     }
     if (began) {
         EndModalState();

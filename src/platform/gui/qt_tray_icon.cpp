@@ -21,7 +21,9 @@ QtTrayIcon::QtTrayIcon(const CImage32* icon, const std::string& tip, std::functi
                          if (!clicked) {
                              return;
                          }
-                         if (reason == QSystemTrayIcon::Trigger) {
+                         // The second press of a quick pair comes only as a
+                         // double click: it is a click of its own.
+                         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
                              clicked(MouseButton::Left);
                          } else if (reason == QSystemTrayIcon::Context) {
                              clicked(MouseButton::Right);
