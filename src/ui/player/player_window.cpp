@@ -597,7 +597,10 @@ MessageResult PlayerWindow::WindowProc(std::uint32_t message, std::uintptr_t wpa
             syncSlider();
         }
         followMove();
-        m_dirty = true;
+        // A move shows nothing new: only a new size is composed again.
+        if (message == kMsgSize) {
+            m_dirty = true;
+        }
     }
     return result;
 }
