@@ -86,7 +86,12 @@ read -r bx by bw <<< "$bar"
 xdotool mousemove $((bx + bw - 9)) $((by + 7)) sleep 0.3 click 1 sleep 1
 start=$(date +%s.%N)
 t0=$(ticks "$lumisto")
+if [ -n "${LUMISTO_BENCH_PERF:-}" ]; then
+    perf record -g -o "$LUMISTO_BENCH_PERF" -p "$lumisto" > /dev/null 2>&1 &
+    perf_pid=$!
+fi
 drag $((mx + 150)) $((my + 2))
+[ -n "${perf_pid:-}" ] && kill -INT "$perf_pid" && sleep 1
 t1=$(ticks "$lumisto")
 span=$(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')
 echo "lumisto drag of the main window (extension panel docked): $((t1 - t0)) ticks, $(percent $((t1 - t0)) "$span") % over ${span} s"

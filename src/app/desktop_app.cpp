@@ -172,7 +172,11 @@ void DesktopApp::createWindows() {
         }
     };
     hooks.moved = [this](int x, int y, int w, int h) {
-        m_owner.Follow(x, y, w, h);
+        // While the user drags, the owner (never seen beneath the main
+        // window) catches up on the tick instead of at every pointer step.
+        if (!m_player->InOwnMoveLoop()) {
+            m_owner.Follow(x, y, w, h);
+        }
         windowGroup().MainWindowMoved(*m_player);
     };
     m_player->setHooks(std::move(hooks));
