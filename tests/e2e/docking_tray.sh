@@ -159,8 +159,7 @@ wait_until 3 hidden 68 || fail "the tray's left click did not hide the group"
 xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 1
 wait_until 3 shown 68 || fail "the second left click did not show the group"
 # The menu: three items and two separators, 5 items high + 40.
-open_menu() {
-    xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 3
+find_menu() {  # sets menu to "X Y W H" of the open menu
     menu=""
     for _ in $(seq 30); do
         for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
@@ -171,6 +170,10 @@ open_menu() {
         sleep 0.1
     done
     return 1
+}
+open_menu() {
+    xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 3
+    find_menu
 }
 choose() {  # ITEM: 0 reset, 2 settings, 4 exit
     read -r mx0 my0 mw0 mh0 <<< "$menu"
@@ -226,17 +229,7 @@ xdotool mousemove $((wx + ww - 30)) $((wy + 29)) sleep 0.3 click 1
 wait_until 5 bash -c 'xdotool search --onlyvisible --name "打开媒体文件" > /dev/null' || fail "no file dialog"
 xdotool mousemove 600 300
 sni ContextMenu || fail "ContextMenu failed"
-tray_x=600 tray_y=300
-menu=""
-for _ in $(seq 30); do
-    for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$HEIGHT" -gt 68 ] && [ "$HEIGHT" -lt 200 ]; then menu="$X $Y $WIDTH $HEIGHT"; fi
-    done
-    [ -n "$menu" ] && break
-    sleep 0.1
-done
-[ -n "$menu" ] || fail "ContextMenu opened no menu"
+find_menu || fail "ContextMenu opened no menu"
 rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
 choose 4
 stop_by_exit_status "403 with the file dialog open"

@@ -287,28 +287,26 @@ void WindowGroup::SavePositions() const {
 
 // ---------------------------------------------------------------- mini mode
 
-void WindowGroup::UseCompactRects() {
+// Each window with mode rectangles remembers where it stands as the mode it
+// leaves and takes the rectangle of the mode it enters (when one was stored).
+void WindowGroup::swapModeRects(bool toCompact) {
     for (Slot& slot : m_members) {
         if (slot.window == nullptr || !slot.hooks.modeRects) {
             continue;
         }
         CWindowBase& w = *slot.window;
-        slot.rects.normal = rectOf(w);
-        if (slot.rects.compact.w > 0) {
-            w.SetRect(slot.rects.compact.x, slot.rects.compact.y, slot.rects.compact.w, slot.rects.compact.h);
+        (toCompact ? slot.rects.normal : slot.rects.compact) = rectOf(w);
+        const ui::Rect& next = toCompact ? slot.rects.compact : slot.rects.normal;
+        if (next.w > 0) {
+            w.SetRect(next.x, next.y, next.w, next.h);
         }
     }
 }
 
+void WindowGroup::UseCompactRects() {
+    swapModeRects(true);
+}
+
 void WindowGroup::UseNormalRects() {
-    for (Slot& slot : m_members) {
-        if (slot.window == nullptr || !slot.hooks.modeRects) {
-            continue;
-        }
-        CWindowBase& w = *slot.window;
-        slot.rects.compact = rectOf(w);
-        if (slot.rects.normal.w > 0) {
-            w.SetRect(slot.rects.normal.x, slot.rects.normal.y, slot.rects.normal.w, slot.rects.normal.h);
-        }
-    }
+    swapModeRects(false);
 }

@@ -129,6 +129,7 @@ private:
         ModeRects rects;
     };
     bool docksAsMain(GroupRole role) const;
+    void swapModeRects(bool toCompact);
     int roleOf(const CWindowBase& window) const;
 
     std::array<Slot, kGroupRoleCount> m_members{};

@@ -1,6 +1,7 @@
 #include "toolkit/windows/window_positions.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/data_folders.h"
 #include "core/diag_log.h"
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr const char* kRoot = "lumisto_window_position";
-
 // Reads one integer attribute when present. False ends the reading: the
 // text is not a whole number in range ("abc", "1e3", 99999999999).
 bool readInt(const XmlElement& root, const char* name, int& value) {
@@ -25,6 +25,26 @@ bool readInt(const XmlElement& root, const char* name, int& value) {
     }
     value = parsed;
     return true;
+}
+
+constexpr const char* kModeNames[] = {"mini_x", "mini_y", "mini_w", "mini_h", "norm_x", "norm_y", "norm_w", "norm_h"};
+
+// Reads the attributes of `names` that are present into `fields`, in order,
+// until one does not read as a whole number.
+template <std::size_t N>
+void readInts(const XmlElement& root, const char* const (&names)[N], int* const (&fields)[N]) {
+    for (std::size_t i = 0; i < N; ++i) {
+        if (!readInt(root, names[i], *fields[i])) {
+            return;
+        }
+    }
+}
+
+// A new document with the declaration and the root element.
+XmlElement startDocument(XmlDocument& document) {
+    document.create();
+    document.appendProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\"");
+    return document.appendRoot(kRoot);
 }
 
 XmlElement loadRoot(XmlDocument& document, const std::string& path) {
@@ -70,13 +90,9 @@ bool LoadWindowPosition(CWindowBase& window) {
     if (!readInt(root, "show", show)) {
         return true;
     }
+    static constexpr const char* kNames[] = {"x", "y", "w", "h"};
     int* const fields[] = {&window.x, &window.y, &window.width, &window.height};
-    const char* const names[] = {"x", "y", "w", "h"};
-    for (int i = 0; i < 4; ++i) {
-        if (!readInt(root, names[i], *fields[i])) {
-            break;
-        }
-    }
+    readInts(root, kNames, fields);
     return show != 0;
 }
 
@@ -86,9 +102,7 @@ bool SaveWindowPosition(const CWindowBase& window) {
         return false;
     }
     XmlDocument document;
-    document.create();
-    document.appendProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\"");
-    XmlElement root = document.appendRoot(kRoot);
+    XmlElement root = startDocument(document);
     root.setFlagAttribute("show", window.shown);
     root.setIntAttribute("x", window.x);
     root.setIntAttribute("y", window.y);
@@ -107,12 +121,7 @@ bool LoadModeRects(const CWindowBase& window, ui::Rect& compact, ui::Rect& norma
         return true;
     }
     int* const fields[] = {&compact.x, &compact.y, &compact.w, &compact.h, &normal.x, &normal.y, &normal.w, &normal.h};
-    const char* const names[] = {"mini_x", "mini_y", "mini_w", "mini_h", "norm_x", "norm_y", "norm_w", "norm_h"};
-    for (int i = 0; i < 8; ++i) {
-        if (!readInt(root, names[i], *fields[i])) {
-            break;
-        }
-    }
+    readInts(root, kModeNames, fields);
     return true;
 }
 
@@ -122,13 +131,10 @@ bool SaveModeRects(const CWindowBase& window, const ui::Rect& compact, const ui:
         return false;
     }
     XmlDocument document;
-    document.create();
-    document.appendProcessingInstruction("xml", "version=\"1.0\" encoding=\"UTF-8\"");
-    XmlElement root = document.appendRoot(kRoot);
+    XmlElement root = startDocument(document);
     const int values[] = {compact.x, compact.y, compact.w, compact.h, normal.x, normal.y, normal.w, normal.h};
-    const char* const names[] = {"mini_x", "mini_y", "mini_w", "mini_h", "norm_x", "norm_y", "norm_w", "norm_h"};
-    for (int i = 0; i < 8; ++i) {
-        root.setIntAttribute(names[i], values[i]);
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        root.setIntAttribute(kModeNames[i], values[i]);
     }
     return saveDocument(document, path);
 }

@@ -13,6 +13,7 @@
 #include "toolkit/slider.h"
 #include "ui/minibar/mini_bar_display.h"
 #include "ui/time_text.h"
+#include "ui/transport_strip.h"
 
 // The position bar: a drag holds the controller's slider updates back, the
 // release (or a click on the track) seeks, as the main window's slider does.
@@ -134,23 +135,8 @@ bool MiniBar::playShown() const {
 }
 
 void MiniBar::syncSlider() {
-    if (!m_slider->Exists()) {
-        return;
-    }
-    if (m_controller.sliderEnabled()) {
-        m_slider->EnableControl();
-    } else {
-        m_slider->Disable();
-    }
-    if (m_slider->state == 2) {
-        return;  // the user drags the thumb
-    }
-    const int maximum = std::max(1, m_controller.sliderMaximum());
     m_composing = true;  // the tick repaints once for everything it changed
-    if (m_slider->maximum != maximum || m_slider->minimum != 0) {
-        m_slider->SetRange(0, maximum);
-    }
-    m_slider->SetValue(m_controller.sliderPosition(), false);
+    syncSeekSlider(*m_slider, m_controller);
     m_composing = false;
 }
 

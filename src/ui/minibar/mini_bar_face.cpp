@@ -18,6 +18,7 @@
 #include "ui/minibar/mini_bar.h"
 #include "ui/minibar/mini_bar_display.h"
 #include "ui/time_text.h"
+#include "ui/transport_strip.h"
 
 namespace al = artwork_layout;
 
@@ -119,17 +120,7 @@ void MiniBar::compose() {
     const MiniBarLayout l = layout();
     const int w = canvas.width;
     const int h = canvas.height;
-    canvas.resetClip();
-    canvas.Fill(theme->windowColor | 0xFF000000);
-    canvas.GradientFill(0, 0, w, h / 2, 0x38FFFFFF, 0x0CFFFFFF, true);
-    canvas.GradientFill(0, h / 2, w, h - h / 2, 0x00000000, 0x48000000, true);
-    canvas.SetPen(0xFF000000);
-    canvas.DrawRect(0, 0, w, h);
-    canvas.SetPen(0x50FFFFFF);
-    canvas.DrawHLine(1, w - 2, 1);
-    canvas.SetPen(0x28FFFFFF);
-    canvas.DrawVLine(1, 2, h - 2);
-    canvas.DrawVLine(w - 2, 2, h - 2);
+    drawStripFace(canvas, *theme);
 
     paintButtons(l);
     paintTime(l);

@@ -12,6 +12,7 @@
 #include "toolkit/busy_indicator.h"
 #include "toolkit/slider.h"
 #include "toolkit/windows/owner_window.h"
+#include "ui/transport_strip.h"
 
 // The seek slider: a drag holds the controller's slider updates back, and
 // the release (or a click on the track) seeks.
@@ -429,22 +430,7 @@ void PlayerWindow::dropFiles(const std::vector<std::string>& paths) {
 // ---------------------------------------------------------------- slider
 
 void PlayerWindow::syncSlider() {
-    if (!m_slider->Exists()) {
-        return;
-    }
-    if (m_controller.sliderEnabled()) {
-        m_slider->EnableControl();
-    } else {
-        m_slider->Disable();
-    }
-    if (m_slider->state == 2) {
-        return;  // the user drags the thumb
-    }
-    const int maximum = std::max(1, m_controller.sliderMaximum());
-    if (m_slider->maximum != maximum || m_slider->minimum != 0) {
-        m_slider->SetRange(0, maximum);
-    }
-    m_slider->SetValue(m_controller.sliderPosition(), false);
+    syncSeekSlider(*m_slider, m_controller);
 }
 
 void PlayerWindow::onSliderVisual(int sliderState) {
