@@ -1,11 +1,15 @@
 // Large playlists: saving and loading the own file (against xmllint parsing
-// the same file), removing and moving marked items, and scanning a folder.
+// the same file), opening long lists of each text format and of the own
+// format at growing sizes (the cost of adding must grow with the list, not
+// faster), removing and moving marked items, and scanning a folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,14 +35,20 @@ const fs::path& scratch() {
     return folder;
 }
 
+// Twelve tracks to an album, albums in turn, as lists are usually made.
+std::string entryPath(int i) {
+    const int album = i / 12;
+    return "/home/user/Music/Artist " + std::to_string(album % 300) + "/Album " + std::to_string(album) + "/" +
+           std::to_string(i % 12 + 1) + " Some Title " + std::to_string(i) + ".flac";
+}
+
 void fill(Playlist& list, int n) {
     for (int i = 0; i < n; ++i) {
         MediaItem item;
-        item.path = "/home/user/Music/Artist " + std::to_string(i % 300) + "/Album " + std::to_string(i % 37) + "/" +
-                    std::to_string(i) + " Some Title.flac";
+        item.path = entryPath(i);
         item.title = "Some Title " + std::to_string(i);
-        item.artist = "Artist " + std::to_string(i % 300);
-        item.album = "Album " + std::to_string(i % 37);
+        item.artist = "Artist " + std::to_string(i / 12 % 300);
+        item.album = "Album " + std::to_string(i / 12);
         item.time = 200 + static_cast<std::uint32_t>(i % 100);
         item.track_number = i % 20;
         item.order = static_cast<std::uint32_t>(i + 1);
@@ -95,6 +105,70 @@ void BM_XmllintNoout(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same n entries as an M3U, a PLS or the own format, written once per
+// size. The entries name files that do not exist (as in a list carried over
+// from another machine), so the measure is the list's own work plus one
+// failed look for a CUE sheet per entry, not the disk.
+const std::string& listFile(const std::string& extension, int n) {
+    static std::map<std::pair<std::string, int>, std::string> files;
+    std::string& file = files[{extension, n}];
+    if (!file.empty()) {
+        return file;
+    }
+    file = (scratch() / ("list" + std::to_string(n) + "." + extension)).string();
+    if (extension == "lpl") {
+        Playlist list;
+        fill(list, n);
+        savePlaylistFile(list, file);
+        return file;
+    }
+    std::ofstream out(file, std::ios::binary);
+    if (extension == "m3u") {
+        out << "#EXTM3U\n";
+        for (int i = 0; i < n; ++i) {
+            out << "#EXTINF:" << 200 + i % 100 << ",Artist " << i / 12 % 300 << " - Some Title " << i << "\n"
+                << entryPath(i) << "\n";
+        }
+    } else {
+        out << "[playlist]\n";
+        for (int i = 0; i < n; ++i) {
+            out << "File" << i + 1 << "=" << entryPath(i) << "\nTitle" << i + 1 << "=Some Title " << i << "\nLength"
+                << i + 1 << "=" << 200 + i % 100 << "\n";
+        }
+        out << "NumberOfEntries=" << n << "\nVersion=2\n";
+    }
+    return file;
+}
+
+void openList(benchmark::State& state, const std::string& extension) {
+    const int n = static_cast<int>(state.range(0));
+    const std::string& file = listFile(extension, n);
+    for (auto _ : state) {
+        auto list = std::make_unique<Playlist>();
+        benchmark::DoNotOptimize(list->openPlaylistFile(file));
+        state.PauseTiming();
+        if (list->count() != n) {
+            state.SkipWithError("opening lost items");
+        }
+        list.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * n);
+}
+
+void BM_OpenM3u(benchmark::State& state) {
+    openList(state, "m3u");
+}
+void BM_OpenPls(benchmark::State& state) {
+    openList(state, "pls");
+}
+void BM_OpenLpl(benchmark::State& state) {
+    openList(state, "lpl");
+}
+BENCHMARK(BM_OpenM3u)->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenPls)->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenLpl)->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RemoveMarkedEverySecond(benchmark::State& state) {
     for (auto _ : state) {
