@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 
 #include "library/own_playlist_file.h"
 #include "library/playlist.h"
+#include "platform/ansi_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -142,6 +144,8 @@ const std::string& listFile(const std::string& extension, int n) {
 }
 
 void openList(benchmark::State& state, const std::string& extension) {
+    // Text lines are decoded as the program decodes them (the default code page).
+    setAnsiCodePage("auto");
     const int n = static_cast<int>(state.range(0));
     const std::string& file = listFile(extension, n);
     for (auto _ : state) {
@@ -166,9 +170,16 @@ void BM_OpenPls(benchmark::State& state) {
 void BM_OpenLpl(benchmark::State& state) {
     openList(state, "lpl");
 }
-BENCHMARK(BM_OpenM3u)->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenPls)->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OpenLpl)->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// On a shared machine the fastest of several repetitions is the figure to
+// compare between sizes (run with --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true).
+void listSizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    bench->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+BENCHMARK(BM_OpenM3u)->Apply(listSizes);
+BENCHMARK(BM_OpenPls)->Apply(listSizes);
+BENCHMARK(BM_OpenLpl)->Apply(listSizes);
 
 void BM_RemoveMarkedEverySecond(benchmark::State& state) {
     for (auto _ : state) {

@@ -64,6 +64,7 @@ const std::vector<SettingField>& settingFields() {
         text("config", "home_page", &Settings::homePage),
         text("config", "audio_sink", &Settings::audioSink),
         text("config", "ttplayer_folder", &Settings::ttplayerFolder),
+        text("config", "resampler", &Settings::resampler),
         integer("theme", "window_color", &Settings::windowColor),
         integer("theme", "back_light_color", &Settings::backLightColor),
         integer("theme", "high_light_color", &Settings::highLightColor),

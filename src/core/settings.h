@@ -34,8 +34,9 @@ struct Settings {
     std::string ansiCodePage = "auto";  // "auto" or an iconv code page name
     std::string musicInfoHost;          // lyrics service host; empty: no online lookup
     std::string homePage = "https://lumisto.org/";
-    std::string audioSink = "auto";  // auto, pulse, alsa, fake
-    std::string ttplayerFolder;      // folder that holds TTPlayer.xml; empty: unknown
+    std::string audioSink = "auto";   // auto, pulse, alsa, fake
+    std::string ttplayerFolder;       // folder that holds TTPlayer.xml; empty: unknown
+    std::string resampler = "exact";  // exact (the block resampler) or high (band-limited)
 
     // "theme": indexes into the colour table of the settings window
     int windowColor = 0;

@@ -186,3 +186,38 @@ std::size_t resamplePcm(std::span<const std::uint8_t> input, int channels, int b
     }
     return static_cast<std::size_t>(outFrames) * c * 2;
 }
+
+std::size_t floatToPcm16(std::span<const float> samples, int channels, std::span<std::uint8_t> output,
+                         DitherState& dither, bool& clamped) {
+    if (channels <= 0) {
+        return 0;
+    }
+    const auto ch = static_cast<std::size_t>(channels);
+    const std::size_t frames = std::min(samples.size() / ch, output.size() / (2 * ch));
+    const std::size_t count = frames * ch;
+    std::uint8_t* out = output.data();
+    std::uint64_t bits = dither.bits;
+    for (std::size_t i = 0; i < count; ++i) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        // 24 random bits as an offset in [-0.5, 0.5). In double precision
+        // every step is exact, so a whole number stays itself.
+        const double offset = static_cast<double>(bits >> 40) * (1.0 / 16777216.0) - 0.5;
+        const double v = static_cast<double>(samples[i]) + offset;
+        std::int32_t s;
+        if (v >= 32767.0) {
+            s = 32767;
+            clamped = clamped || samples[i] >= 32767.5f;
+        } else if (v > -32768.0) {
+            // Offset into positive numbers, where truncation is rounding down.
+            s = static_cast<std::int32_t>(v + 32768.5) - 32768;
+        } else {
+            s = v <= -32768.0 ? -32768 : 0;  // 0 for NaN
+            clamped = clamped || samples[i] < -32768.5f;
+        }
+        writeS16(out + 2 * i, s);
+    }
+    dither.bits = bits;
+    return count * 2;
+}

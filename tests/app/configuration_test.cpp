@@ -77,7 +77,8 @@ TEST(Configuration, SavesTheSixElementsInOrder) {
               "\t<audio mute=\"0\" volume=\"75\"/>\n"
               "\t<config tool_tips=\"1\" topmost_window=\"1\" music_tag_info=\"0\" auto_download_music_info=\"1\" "
               "auto_select_download_music_info=\"0\" video_window_locked=\"1\" ansi_code_page=\"auto\" "
-              "music_info_host=\"\" home_page=\"https://lumisto.org/\" audio_sink=\"auto\" ttplayer_folder=\"\"/>\n"
+              "music_info_host=\"\" home_page=\"https://lumisto.org/\" audio_sink=\"auto\" ttplayer_folder=\"\" "
+              "resampler=\"exact\"/>\n"
               "\t<theme window_color=\"0\" back_light_color=\"5\" high_light_color=\"0\"/>\n"
               "\t<minibar x=\"0\" y=\"0\" w=\"0\" h=\"24\" on=\"0\" scope=\"3\" tag_width=\"240\"/>\n"
               "</lumisto>\n");
@@ -89,6 +90,7 @@ TEST(Configuration, SavesTheSixElementsInOrder) {
     changed.volume = 40;
     changed.ttplayerFolder = "/home/u/.wine/TTPlayer & co";
     changed.minibarOn = true;
+    changed.resampler = "high";
     ASSERT_TRUE(saveConfiguration(changed, path));
     Settings back;
     ASSERT_TRUE(loadConfiguration(back, path));
@@ -98,4 +100,5 @@ TEST(Configuration, SavesTheSixElementsInOrder) {
     EXPECT_EQ(back.volume, 40);
     EXPECT_EQ(back.ttplayerFolder, "/home/u/.wine/TTPlayer & co");
     EXPECT_TRUE(back.minibarOn);
+    EXPECT_EQ(back.resampler, "high");
 }
