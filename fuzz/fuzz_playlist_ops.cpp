@@ -1,6 +1,7 @@
 // Sequences of list operations: the order must stay a permutation of the
-// stored items, focus and anchor must stay valid, and removing the marked
-// items at once must equal removing them one by one from the end.
+// stored items, focus and anchor must stay valid, removing the marked items
+// at once must equal removing them one by one from the end, and the path
+// index must answer what a scan from the top answers.
 #include "fuzz_target.h"
 
 #include <algorithm>
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             switch (data[i] % 8) {
             case 0: {
                 MediaItem item;
-                item.path = "/m/" + std::to_string(serial) + ".mp3";
+                // Paths come back with other starts, as the tracks of a sheet do.
+                item.path = "/m/" + std::to_string(serial % 48) + ".mp3";
                 item.time_begin = argument;
                 target->findOrAdd(item);
                 break;
@@ -94,6 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             scanned = list.itemAt(p).path == probe ? p : -1;
         }
         if (list.findPath(probe) != scanned) {
+            __builtin_trap();
+        }
+        int scannedTrack = -1;
+        for (int p = 0; p < list.count() && scannedTrack < 0; ++p) {
+            const MediaItem& item = list.itemAt(p);
+            scannedTrack = item.path == probe && item.time_begin == argument ? p : -1;
+        }
+        if (list.find(probe, argument) != scannedTrack) {
             __builtin_trap();
         }
         ++serial;
