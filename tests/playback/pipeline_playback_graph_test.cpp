@@ -17,9 +17,8 @@ std::string fixture(const std::string& name) {
     return sourcePath("tests/fixtures/" + name);
 }
 
-// What ffmpeg decodes from a file, as 16-bit little-endian samples.
-std::string referenceDecode(const std::string& path) {
-    const std::string command = "ffmpeg -v error -i '" + path + "' -f s16le - 2>/dev/null";
+// What a shell command writes to its standard output.
+std::string commandOutput(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[65536];
@@ -30,6 +29,11 @@ std::string referenceDecode(const std::string& path) {
         pclose(pipe);
     }
     return out;
+}
+
+// What ffmpeg decodes from a file, as 16-bit little-endian samples.
+std::string referenceDecode(const std::string& path) {
+    return commandOutput("ffmpeg -v error -i '" + path + "' -f s16le - 2>/dev/null");
 }
 
 bool playToEnd(PlaybackGraph& graph) {
@@ -175,18 +179,8 @@ TEST_F(GraphTest, HoldKeepsThePositionAndRunResumes) {
 TEST_F(GraphTest, HighResamplerMatchesTheReferenceAndKeepsTime) {
     const std::string input = fixture("streams/tone.flac");
     const auto reference = [&](const std::string& from) {
-        const std::string command = "ffmpeg -v error " + from + " -i '" + input +
-                                    "' -af aresample=resampler=soxr:precision=28 -ar 48000 -f s16le - 2>/dev/null";
-        std::string out;
-        if (FILE* pipe = popen(command.c_str(), "r")) {
-            char buffer[65536];
-            std::size_t n = 0;
-            while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-                out.append(buffer, n);
-            }
-            pclose(pipe);
-        }
-        return out;
+        return commandOutput("ffmpeg -v error " + from + " -i '" + input +
+                             "' -af aresample=resampler=soxr:precision=28 -ar 48000 -f s16le - 2>/dev/null");
     };
     const auto maxDifference = [](const std::string& a, const std::string& b) {
         int most = 0;
