@@ -16,19 +16,41 @@ extern "C" {
 // types.
 //
 // Each list names the functions of one library: X(function).
-#define LUMISTO_FFMPEG_UTIL_FUNCTIONS(X)                                                                           \
-    X(av_channel_layout_default)                                                                                   \
-    X(av_crc) X(av_crc_get_table) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref) X(av_get_packed_sample_fmt) \
-        X(av_log_set_callback) X(av_mallocz) X(av_sample_fmt_is_planar)
-#define LUMISTO_FFMPEG_CODEC_FUNCTIONS(X)                                                                     \
-    X(av_new_packet)                                                                                          \
-    X(av_packet_alloc) X(av_packet_free) X(av_packet_unref) X(avcodec_alloc_context3) X(avcodec_find_decoder) \
-        X(avcodec_flush_buffers) X(avcodec_free_context) X(avcodec_open2) X(avcodec_parameters_to_context)    \
-            X(avcodec_receive_frame) X(avcodec_send_packet)
-#define LUMISTO_FFMPEG_FORMAT_FUNCTIONS(X)                                                        \
-    X(av_find_input_format)                                                                       \
-    X(av_read_frame) X(av_seek_frame) X(avformat_close_input) X(avformat_index_get_entries_count) \
-        X(avformat_index_get_entry) X(avformat_open_input) X(avio_size)
+// clang-format off
+#define LUMISTO_FFMPEG_UTIL_FUNCTIONS(X) \
+    X(av_channel_layout_default) \
+    X(av_crc) \
+    X(av_crc_get_table) \
+    X(av_frame_alloc) \
+    X(av_frame_free) \
+    X(av_frame_unref) \
+    X(av_get_packed_sample_fmt) \
+    X(av_log_set_callback) \
+    X(av_mallocz) \
+    X(av_sample_fmt_is_planar)
+#define LUMISTO_FFMPEG_CODEC_FUNCTIONS(X) \
+    X(av_new_packet) \
+    X(av_packet_alloc) \
+    X(av_packet_free) \
+    X(av_packet_unref) \
+    X(avcodec_alloc_context3) \
+    X(avcodec_find_decoder) \
+    X(avcodec_flush_buffers) \
+    X(avcodec_free_context) \
+    X(avcodec_open2) \
+    X(avcodec_parameters_to_context) \
+    X(avcodec_receive_frame) \
+    X(avcodec_send_packet)
+#define LUMISTO_FFMPEG_FORMAT_FUNCTIONS(X) \
+    X(av_find_input_format) \
+    X(av_read_frame) \
+    X(av_seek_frame) \
+    X(avformat_close_input) \
+    X(avformat_index_get_entries_count) \
+    X(avformat_index_get_entry) \
+    X(avformat_open_input) \
+    X(avio_size)
+// clang-format on
 
 struct FfmpegLibrary {
 #define LUMISTO_FFMPEG_POINTER(name) decltype(&::name) name = nullptr;
