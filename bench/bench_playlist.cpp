@@ -3,6 +3,7 @@
 // format at growing sizes (the cost of adding must grow with the list, not
 // faster), removing and moving marked items, and scanning a folder.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -156,6 +157,9 @@ void openList(benchmark::State& state, const std::string& extension) {
             state.SkipWithError("opening lost items");
         }
         list.reset();
+        // The allocator tidies the freed list now rather than inside the
+        // next timed run (where it would cost in proportion to this one).
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * n);
@@ -172,9 +176,10 @@ void BM_OpenLpl(benchmark::State& state) {
 }
 // On a shared machine the fastest of several repetitions is the figure to
 // compare between sizes (run with --benchmark_repetitions=N
-// --benchmark_enable_random_interleaving=true).
+// --benchmark_enable_random_interleaving=true), in CPU time: the work is on
+// one thread, and time the machine gives to others does not count.
 void listSizes(benchmark::internal::Benchmark* bench) {
-    bench->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond)->UseRealTime();
+    bench->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
     bench->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
 }
 BENCHMARK(BM_OpenM3u)->Apply(listSizes);
