@@ -6,7 +6,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 FILES ?=
 
-.PHONY: deps configure build run test clean
+.PHONY: deps configure build run test package check-package clean
 
 deps:
 	scripts/install-deps.sh
@@ -22,6 +22,18 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest -j $(JOBS) --output-on-failure --timeout 600
+
+# The Debian package, from a build of its own without tests or benchmarks:
+# build-package/lumisto_VERSION_ARCH.deb.
+package: deps
+	cmake -S . -B build-package -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMISTO_TESTS=OFF -DLUMISTO_BENCH=OFF $(CMAKE_FLAGS)
+	cmake --build build-package -j $(JOBS)
+	cd build-package && cpack
+
+# The package's contents and fields, lintian, and an install into a fresh
+# Debian root where the installed program plays, renders and shows windows.
+check-package: package
+	scripts/check-package.sh build-package --fresh-root
 
 clean:
 	rm -rf $(BUILD)

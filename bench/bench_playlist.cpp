@@ -203,7 +203,7 @@ BENCHMARK(BM_RemoveMarkedEverySecond)->Unit(benchmark::kMillisecond)->UseRealTim
 
 void BM_MoveMarked16000(benchmark::State& state) {
     Playlist list;
-    fill(list, Playlist::kMaxMoveItems);
+    fill(list, 16383);
     for (int p = 0; p < 16000; ++p) {
         list.toggleMark(p);
     }

@@ -1,9 +1,13 @@
-// Tag reading as adding files does it (ID3 version 1 and 2.3, no pictures
-// asked for, no database merge) over 10,000 MP3 files whose ID3v2.3 tags hold
-// three text frames and a 24 KB cover picture, with the files in the page
-// cache. The peer is one Python process running mutagen (Debian
-// python3-mutagen) over the same files for the same three fields, timed as a
-// whole process from start to exit and, separately, by its own clock.
+// Tag reading as adding files does it (no pictures asked for, no database
+// merge) over sets of 10,000 files each, with the files in the page cache:
+// MP3 files whose ID3v2.3 tags hold three text frames and a 24 KB cover
+// picture (generated), and copies of the committed ID3v2.4 MP3, FLAC, Opus
+// and M4A fixtures (made by tools/make_tag_fixtures.sh with mutagen: CJK
+// text, several values, a front and a back cover, lyrics). The peer is one
+// Python process running mutagen (Debian python3-mutagen) over the same
+// files for the same three fields, timed as a whole process from start to
+// exit and, separately, by its own clock; "lumisto_speedup_own_clock" is
+// Lumisto's files per second over mutagen's.
 //
 //   build/bench/bench_tags [--benchmark_filter=...]
 #include <unistd.h>
@@ -13,6 +17,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,16 +69,55 @@ std::string mp3File(int index) {
     return header + frames + audio + v1;
 }
 
+// One set of files: a name, and how each file's bytes are made.
+struct FileSet {
+    const char* name;
+    const char* extension;
+    std::string (*bytes)(int index);
+    const char* mutagenRead;  // a Python expression of `path` giving the title (or None)
+};
+
+std::string fixture(const char* name) {
+    std::ifstream in(std::string(LUMISTO_SOURCE_DIR) + "/tests/fixtures/tags/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string v24File(int) {
+    static const std::string bytes = fixture("v24_utf8.mp3");
+    return bytes;
+}
+std::string flacFile(int) {
+    static const std::string bytes = fixture("tagged.flac");
+    return bytes;
+}
+std::string opusFile(int) {
+    static const std::string bytes = fixture("tagged.opus");
+    return bytes;
+}
+std::string m4aFile(int) {
+    static const std::string bytes = fixture("tagged.m4a");
+    return bytes;
+}
+
+const FileSet kSets[] = {
+    {"v23", "mp3", mp3File, "ID3(path).get('TIT2')"},
+    {"v24", "mp3", v24File, "ID3(path).get('TIT2')"},
+    {"flac", "flac", flacFile, "(FLAC(path).tags or {}).get('title')"},
+    {"opus", "opus", opusFile, "(OggOpus(path).tags or {}).get('title')"},
+    {"m4a", "m4a", m4aFile, "(MP4(path).tags or {}).get('\\xa9nam')"},
+};
+
 class Files {
 public:
-    Files() {
-        m_folder = fs::temp_directory_path() / ("lumisto-bench-tags-" + std::to_string(getpid()));
+    explicit Files(const FileSet& set) {
+        m_folder = fs::temp_directory_path() /
+                   ("lumisto-bench-tags-" + std::string(set.name) + "-" + std::to_string(getpid()));
         fs::create_directories(m_folder);
         std::ofstream list(m_folder / "list.txt");
         for (int i = 0; i < kFiles; ++i) {
-            const fs::path path = m_folder / ("track" + std::to_string(i) + ".mp3");
+            const fs::path path = m_folder / ("track" + std::to_string(i) + "." + set.extension);
             std::ofstream out(path, std::ios::binary);
-            const std::string bytes = mp3File(i);
+            const std::string bytes = set.bytes(i);
             out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
             paths.push_back(path.string());
             list << path.string() << '\n';
@@ -89,28 +135,37 @@ private:
     fs::path m_folder;
 };
 
-Files& files() {
-    static Files instance;
-    return instance;
+// The files of the set being measured, made when the set is first asked
+// for (one set at a time on disk).
+Files& files(const FileSet& set) {
+    static std::string current;
+    static std::unique_ptr<Files> made;
+    if (!made || current != set.name) {
+        made.reset();
+        made = std::make_unique<Files>(set);
+        current = set.name;
+    }
+    return *made;
 }
 
-double g_lumistoFilesPerSecond = 0;
+std::map<std::string, double> g_lumistoFilesPerSecond;
 
-void BM_LumistoTags(benchmark::State& state) {
-    const std::vector<std::string>& paths = files().paths;
+void BM_LumistoTags(benchmark::State& state, const FileSet& set) {
+    const std::vector<std::string>& paths = files(set).paths;
     std::size_t titles = 0;
     for (const std::string& path : paths) {  // warm the cache
-        titles += readFileTags(path, kMediaTypeMp3, nullptr).title.has_value();
+        titles += readFileTags(path, mediaTypeOf(path), nullptr).title.has_value();
     }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (const std::string& path : paths) {
-            TagInfo tags = readFileTags(path, kMediaTypeMp3, nullptr);
+            TagInfo tags = readFileTags(path, mediaTypeOf(path), nullptr);
             benchmark::DoNotOptimize(tags);
         }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    g_lumistoFilesPerSecond = static_cast<double>(state.iterations()) * static_cast<double>(paths.size()) / seconds;
+    g_lumistoFilesPerSecond[set.name] =
+        static_cast<double>(state.iterations()) * static_cast<double>(paths.size()) / seconds;
     if (titles != paths.size()) {
         state.SkipWithError("a title was not read");
         return;
@@ -119,21 +174,25 @@ void BM_LumistoTags(benchmark::State& state) {
     state.counters["files_per_s"] =
         benchmark::Counter(static_cast<double>(paths.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_LumistoTags)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Reads the same three fields with mutagen and prints how many titles it saw
 // and its own elapsed seconds.
-const char* kMutagenScript = R"(
+std::string mutagenScript(const FileSet& set) {
+    return std::string(R"(
 import sys, time
 from mutagen.id3 import ID3
+from mutagen.flac import FLAC
+from mutagen.oggopus import OggOpus
+from mutagen.mp4 import MP4
 start = time.perf_counter()
 titles = 0
 for line in open(sys.argv[1], encoding="utf-8"):
-    tags = ID3(line.rstrip("\n"))
-    fields = [tags.get(k) for k in ("TIT2", "TPE1", "TALB")]
-    titles += fields[0] is not None
+    path = line.rstrip("\n")
+    titles += ()") +
+           set.mutagenRead + R"() is not None
 print(titles, time.perf_counter() - start)
 )";
+}
 
 std::string pythonWithMutagen() {
     for (const char* python : {"python3", "/usr/bin/python3"}) {
@@ -144,15 +203,15 @@ std::string pythonWithMutagen() {
     return std::string();
 }
 
-void BM_MutagenPeer(benchmark::State& state) {
+void BM_MutagenPeer(benchmark::State& state, const FileSet& set) {
     const std::string python = pythonWithMutagen();
     if (python.empty()) {
         state.SkipWithError("python3 with mutagen (Debian python3-mutagen) is not installed");
         return;
     }
     const fs::path script = fs::temp_directory_path() / ("lumisto-bench-mutagen-" + std::to_string(getpid()) + ".py");
-    std::ofstream(script) << kMutagenScript;
-    const std::string command = python + " " + script.string() + " " + files().listFile;
+    std::ofstream(script) << mutagenScript(set);
+    const std::string command = python + " " + script.string() + " " + files(set).listFile;
     double ownSeconds = 0;
     long titles = 0;
     for (auto _ : state) {
@@ -178,10 +237,23 @@ void BM_MutagenPeer(benchmark::State& state) {
     state.counters["files_per_s"] =
         benchmark::Counter(static_cast<double>(kFiles), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["own_clock_files_per_s"] = filesPerSecond;
-    if (g_lumistoFilesPerSecond > 0) {
-        state.counters["lumisto_speedup_own_clock"] = g_lumistoFilesPerSecond / filesPerSecond;
+    if (g_lumistoFilesPerSecond[set.name] > 0) {
+        state.counters["lumisto_speedup_own_clock"] = g_lumistoFilesPerSecond[set.name] / filesPerSecond;
     }
 }
-BENCHMARK(BM_MutagenPeer)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// Lumisto and its peer set by set, so each set's files are made once.
+const bool g_registered = [] {
+    for (const FileSet& set : kSets) {
+        benchmark::RegisterBenchmark((std::string("BM_LumistoTags/") + set.name).c_str(), BM_LumistoTags, set)
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2.0);
+        benchmark::RegisterBenchmark((std::string("BM_MutagenPeer/") + set.name).c_str(), BM_MutagenPeer, set)
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    }
+    return true;
+}();
 
 }  // namespace

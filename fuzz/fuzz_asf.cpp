@@ -4,26 +4,8 @@
 
 #include <cstdint>
 
-#include "io/memory_files.h"
-#include "library/media_item.h"
-#include "library/tag_reader.h"
-#include "platform/ansi_codec.h"
-
-namespace {
-
-class Sink : public TagPictureSink {
-public:
-    bool wantsPictures() override { return true; }
-    void pictureReady(const TagPicture& picture) override { bytes += picture.data.size(); }
-    std::size_t bytes = 0;
-};
-
-}  // namespace
+#include "tag_reader_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    setAnsiCodePage("auto");
-    ScopedMemoryFile file(data, size, "FUZZ.WMA");
-    Sink sink;
-    readFileTags("FUZZ.WMA", kMediaTypeWma, &sink);
-    return 0;
+    return fuzzTagReader(data, size, "FUZZ.WMA");
 }

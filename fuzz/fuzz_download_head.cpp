@@ -107,8 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     downloader.init([](std::int32_t, std::uint32_t, std::uint32_t) { return true; }, 0);
     downloader.attempts = 2;
     downloader.pauseMs = 0;
-    downloader.connectTimeoutMs = 1000;
-    downloader.stallTimeoutSeconds = 1;
+    downloader.limits.connectTimeoutMs = 1000;
+    downloader.limits.lowSpeedSeconds = 1;
     const bool ok = downloader.download("http://127.0.0.1:" + std::to_string(port) + "/file", target);
     if (ok && std::filesystem::exists(downloadSideFile(target))) {
         __builtin_trap();  // success leaves no side file

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/i18n.h"
 #include "io/memory_files.h"
 #include "library/list_index.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ListIndex index;
     index.loadFile("/fuzz/Manage.lst");
     const auto& entries = index.entries();
-    if (entries.empty() || entries[0].text != "媒体库" || entries[0].level != 0) {
+    if (entries.empty() || entries[0].text != tr("Media Library") || entries[0].level != 0) {
         __builtin_trap();
     }
     for (std::size_t i = 1; i < entries.size(); ++i) {

@@ -1,7 +1,10 @@
 // Sequences of list operations: the order must stay a permutation of the
 // stored items, focus and anchor must stay valid, removing the marked items
 // at once must equal removing them one by one from the end, and the path
-// index must answer what a scan from the top answers.
+// index must answer what a scan from the top answers. A list view beside
+// them takes presses, moves, releases, keys, wheel turns and ticks at any
+// offsets (outside the list too, on an empty list, with the playing item
+// removed) and must keep its positions and scroll offsets valid.
 #include "fuzz_target.h"
 
 #include <algorithm>
@@ -10,6 +13,8 @@
 #include <vector>
 
 #include "library/playlist.h"
+#include "player/playlist_view.h"
+#include "toolkit/window_messages.h"
 
 namespace {
 
@@ -39,14 +44,82 @@ bool same(const Playlist& a, const Playlist& b) {
     return true;
 }
 
+// One input event for the view from two bytes.
+void driveView(PlaylistView& view, int op, int argument, int& serial) {
+    const int y = argument * 7;
+    const int x = (argument & 0x7F) * 2 - 20;
+    static constexpr int kKeys[] = {kVkPrior,  kVkNext,  kVkHome,   kVkEnd,    kVkUp, kVkDown,
+                                    kVkReturn, kVkSpace, kVkEscape, kVkDelete, 'A'};
+    switch (op) {
+    case 0: {
+        MediaItem item;
+        item.path = "/v/" + std::to_string(serial) + ".mp3";
+        item.time = static_cast<std::uint32_t>(argument & 0x7F);
+        view.append(item);
+        break;
+    }
+    case 1:
+        view.mousePress(x, y, (argument & 1) != 0 ? kMkControl : ((argument & 2) != 0 ? kMkShift : 0));
+        break;
+    case 2:
+        view.mouseMove(x, y, kMkLButton);
+        break;
+    case 3:
+        view.mouseRelease(x, y);
+        break;
+    case 4:
+        view.key(kKeys[static_cast<unsigned>(argument & 0xFF) % std::size(kKeys)],
+                 (argument & 0x40) != 0 ? kMkControl : 0);
+        break;
+    case 5:
+        view.wheel(argument * 40);
+        break;
+    case 6:
+        view.makeCurrent(argument % 8);
+        break;
+    default:
+        if ((argument & 3) == 0) {
+            view.removeAll();
+        } else if ((argument & 3) == 1) {
+            view.setListSize(argument & 0x7F, (argument & 0x7F) * 3);
+        } else {
+            view.tick();
+        }
+        break;
+    }
+}
+
+void checkView(PlaylistView& view) {
+    check(view);
+    const auto validOrNone = [&view](int p) { return p == -1 || view.isValid(p); };
+    if (!validOrNone(view.pressed_row) || !validOrNone(view.drag_reference) ||
+        view.currentPosition() != view.playingPosition() || view.scroll_target < 0 ||
+        view.scroll_target > view.maxScroll()) {
+        __builtin_trap();
+    }
+    const int first = view.firstVisible();
+    const int last = view.lastVisible();
+    if ((first < 0) != (last < 0) || !validOrNone(first) || !validOrNone(last) || first > last) {
+        __builtin_trap();
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Playlist list;
     Playlist twin;
+    PlaylistView view;
+    view.setListSize(200, 300);
     int serial = 0;
     for (std::size_t i = 0; i + 1 < size; i += 2) {
         const int argument = static_cast<std::int8_t>(data[i + 1]);
+        if (data[i] >= 0x80) {
+            driveView(view, data[i] % 8, argument, serial);
+            ++serial;
+            checkView(view);
+            continue;
+        }
         for (Playlist* target : {&list, &twin}) {
             switch (data[i] % 8) {
             case 0: {

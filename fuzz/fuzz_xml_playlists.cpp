@@ -1,4 +1,4 @@
-// WPL and TTPL playlists from outside: the same bytes read as both.
+// WPL, TTPL and XSPF playlists from outside: the same bytes read as all three.
 #include "fuzz_target.h"
 
 #include <cstdint>
@@ -17,6 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (result < -2 || result > 0) {
             __builtin_trap();
         }
+    }
+    const int xspf =
+        readXspfPlaylist("/fuzz/input.xml", [](const XspfTrack& track) { return track.location.empty() ? -1 : 0; });
+    if (xspf < -2 || xspf > 0) {
+        __builtin_trap();
     }
     return 0;
 }

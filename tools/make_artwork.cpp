@@ -156,6 +156,7 @@ CImage32 gearSheet() {
     place(sheet, plusMinusIcon(true), layout::kAdd);
     place(sheet, plusMinusIcon(false), layout::kRemove);
     place(sheet, ejectIcon(), layout::kEject);
+    place(sheet, lookupIcon(), layout::kLookup);
     place(sheet, starIcon(true), layout::kStarFull);
     place(sheet, starIcon(false), layout::kStarEmpty);
     place(sheet, timeDigits(), layout::kTimeDigits);

@@ -1,11 +1,17 @@
 #include "app/app_core.h"
 
+#include <filesystem>
+
 #include "app/configuration.h"
+#include "core/i18n.h"
 #include "core/data_folders.h"
+#include "io/leftover_files.h"
+#include "lyrics/lyric_display.h"
 #include "musicinfo/item_tags.h"
 #include "musicinfo/database_bindings.h"
 #include "musicinfo/lookup_queue.h"
 #include "musicinfo/music_info_database.h"
+#include "musicinfo/sqlite_connection.h"
 #include "musicinfo/user_database.h"
 #include "platform/ansi_codec.h"
 #include "toolkit/builtin_images.h"
@@ -14,9 +20,13 @@ AppCore::AppCore(const MillisecondClock& clock) : m_controller(m_graph, clock) {
     m_controller.setPlaylist(&m_playlist);
     m_lyrics.setStore(&databaseLyricStore());
     m_lyrics.setMeasurer(&m_lyricMeasurer);
-    m_views.playingMoved = [this](int position) { m_nowPlaying.makeCurrent(m_playlist.itemAt(position)); };
+    // Lyrics found in a file start the panel at their beginning.
+    m_lyrics.setPanelUpdate([this](std::int32_t position) { updatePanel(m_lyrics, position); });
+    m_views.playingMoved = [this](int position) { m_playlist.makeCurrent(position); };
     m_views.trackLength = [this](std::uint32_t ms) { m_lyrics.setTrackLength(static_cast<std::int32_t>(ms)); };
+    m_views.selectRow = [this](int position) { m_playlist.selectRow(position); };
     m_controller.setViews(m_views);
+    connectToController(m_playlist, m_controller);
 }
 
 namespace {
@@ -51,7 +61,15 @@ void AppCore::addViews(PlayerViews windows) {
 }
 
 std::string AppCore::startUp(const std::vector<std::string>& overrides) {
+    const auto started = std::filesystem::file_time_type::clock::now();
     initDataFolders();
+    // A killed run's half-written saves and downloads are nobody's now (one
+    // player runs per data folder).
+    removeLeftoverTemporaryFiles(
+        {dataFolder(), tempFolder(), playlistFolder(), albumPictureFolder(), artistPictureFolder()}, started);
+    // Start-up and every later read of the databases on this thread must not
+    // wait long for another program that holds them.
+    SqliteConnection::setInteractiveThread(true);
     createMusicInfoDatabase();
     createUserDatabase();
     loadBuiltInImages();
@@ -66,6 +84,7 @@ std::string AppCore::startUp(const std::vector<std::string>& overrides) {
         m_overridden.push_back(assignment.substr(0, assignment.find('=')));
     }
     setAnsiCodePage(s.ansiCodePage);
+    setLanguage(s.language);
     m_graph.setAudioSink(audioSinkKind(s.audioSink));
     m_graph.setResamplerQuality(resamplerQualityFromSetting(s.resampler));
     m_graph.setEqualizerEnabled(s.equalizerPower);
@@ -115,4 +134,6 @@ void AppCore::tick() {
 void AppCore::tickLookup() {
     lookupTick();
     m_nowPlaying.pollLyricsReady();
+    m_nowPlaying.pollInfoReady();
+    m_lyrics.poll();
 }

@@ -7,6 +7,7 @@
 #include "player/player_controller.h"
 #include "core/settings.h"
 #include "library/playlist.h"
+#include "player/playlist_view.h"
 #include "lyrics/lyric_model.h"
 #include "core/clock.h"
 #include "playback/pipeline_playback_graph.h"
@@ -15,7 +16,7 @@
 // The single instances the whole program shares that need no window, in the
 // order they start: the data folders, the two databases, the built-in images,
 // the configuration and the owners of its values, the playback graph, the
-// player controller, the current list, the lyric model and the lookup.
+// player controller, the lyric model, the current list and the lookup.
 // The windows build on it. User-interface thread only.
 class AppCore {
 public:
@@ -45,17 +46,18 @@ public:
 
     PipelinePlaybackGraph& graph() { return m_graph; }
     PlayerController& controller() { return m_controller; }
-    Playlist& playlist() { return m_playlist; }
+    PlaylistView& playlist() { return m_playlist; }
     LyricModel& lyrics() { return m_lyrics; }
     NowPlaying& nowPlaying() { return m_nowPlaying; }
 
 private:
     PipelinePlaybackGraph m_graph;
     PlayerController m_controller;
-    Playlist m_playlist;
     FontLyricMeasurer m_lyricMeasurer;  // the theme's main font, once windows exist
     LyricModel m_lyrics;
     NowPlaying m_nowPlaying{m_lyrics};
+    // The current list with the playlist window's view of it.
+    PlaylistView m_playlist{&m_nowPlaying};
     PlayerViews m_views;  // the core's own: lyrics and the current item
     bool m_started = false;
     Settings m_loaded;                      // as read from the file

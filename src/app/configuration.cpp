@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "core/data_folders.h"
+#include "io/damaged_file.h"
 #include "platform/xml_document.h"
 
 namespace {
@@ -31,6 +32,8 @@ std::string configurationPath() {
 bool loadConfiguration(Settings& into, const std::string& path) {
     XmlDocument document;
     if (!document.load(path)) {
+        // The shutdown writes the file; what could not be read is kept.
+        setAsideDamagedFile(path);
         return false;
     }
     Settings read = into;
@@ -43,7 +46,7 @@ bool loadConfiguration(Settings& into, const std::string& path) {
             if (field.element != element) {
                 continue;
             }
-            if (const auto value = node.attribute(field.attribute)) {
+            if (const auto value = node.exactAttribute(field.attribute)) {
                 parseSettingValue(field, *value, read);
             }
         }
@@ -72,7 +75,9 @@ bool saveConfiguration(const Settings& from, const std::string& path) {
         XmlElement node = root.appendElement(element);
         for (const SettingField& field : settingFields()) {
             if (field.element == element) {
-                node.setAttribute(field.attribute, formatSettingValue(field, from));
+                // Folders and other text come back byte for byte, also
+                // when they are not UTF-8.
+                node.setExactAttribute(field.attribute, formatSettingValue(field, from));
             }
         }
     }

@@ -10,7 +10,9 @@
 std::string configurationPath();
 
 // Reads the file into `into`. A missing or malformed file leaves every value
-// as it is (the defaults, at start-up) and returns false. A missing attribute,
+// as it is (the defaults, at start-up) and returns false; a malformed one is
+// set aside first ("LUMISTO.CFG.bad-N", io/damaged_file.h), so the next save
+// never replaces it. A missing attribute,
 // or one whose text does not convert, leaves its value alone. The volume is
 // clamped to 0..100 and clears the mute state; a true "mute" then mutes.
 bool loadConfiguration(Settings& into, const std::string& path = configurationPath());

@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/i18n.h"
 #include "app/app_core.h"
 #include "app/command_line.h"
 #include "app/headless_player.h"
 #include "ui/player/player_window.h"
+#include "ui/playlist/playlist_window.h"
+#include "player/cover_set.h"
+#include "toolkit/busy_indicator.h"
 #include "library/file_filters.h"
 #include "library/list_index.h"
 #include "library/own_playlist_file.h"
@@ -33,7 +37,7 @@ std::string parseOptions(const std::vector<std::string>& args, DesktopOptions& o
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string error;
         if (!takePlayerArgument(args, i, o, error)) {
-            return "unknown or incomplete option " + args[i];
+            return trArgs("unknown or incomplete option %1", {args[i]});
         }
         if (!error.empty()) {
             return error;
@@ -59,9 +63,12 @@ public:
 
 private:
     void createWindows();
+    void createPlaylistWindow();
+    void toggleListWindow();
     void restoreCurrentList();
     void addCommandLine(const std::vector<std::string>& files);
     void saveCurrentList();
+    void keepEdits();
     void startRemoteControl();
     void publishState();
     MprisMetadata metadataOf(int position);
@@ -70,11 +77,13 @@ private:
     AppCore m_core;
     OwnerWindow m_owner;
     std::unique_ptr<PlayerWindow> m_player;
+    std::unique_ptr<PlaylistWindow> m_playlistWindow;
     std::unique_ptr<FloatingHelp> m_help;
     std::unique_ptr<VolumePopUp> m_volume;
     MprisService m_mpris;
     ListIndex m_lists;
     std::string m_listPath;
+    std::uint32_t m_faceCover = 0;  // the cover set's generation the main window shows
     bool m_shutDown = false;
 };
 
@@ -85,6 +94,8 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
         return error;
     }
     ToolkitStartup();
+    // Long additions keep the windows alive and show that they are busy.
+    setAddProgress(BusyProgress);
     const Settings& s = settings();
     applyWindowColour(s.windowColor);
     applyBacklightColour(s.backLightColor);
@@ -95,7 +106,7 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
                            int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
     createWindows();
     if (!m_player->Exists()) {
-        return "cannot show a window (is there a display?)";
+        return tr("cannot show a window (is there a display?)");
     }
     restoreCurrentList();
     if (!options.files.empty()) {
@@ -138,16 +149,23 @@ void DesktopApp::createWindows() {
     // press changes no content and writes nothing (a long list takes a
     // noticeable moment to write). The marker and the lengths learned while
     // playing are kept at shutdown.
-    hooks.listsChanged = [this] {
-        if (m_core.playlist().modified) {
-            saveCurrentList();
-        }
-    };
+    hooks.listsChanged = [this] { keepEdits(); };
     hooks.moved = [this](int x, int y, int w, int h) { m_owner.Follow(x, y, w, h); };
+    hooks.toggleListWindow = [this] { toggleListWindow(); };
+    hooks.listWindowVisible = [this] { return m_playlistWindow && m_playlistWindow->IsVisible(); };
+    hooks.listWindow = [this]() -> CWindowBase* {
+        return m_playlistWindow && !settings().listman ? &m_playlistWindow->listArea() : nullptr;
+    };
     m_player->setHooks(std::move(hooks));
 
     PlayerViews mine = m_player->views();
     mine.playingMoved = [this](int) { publishState(); };
+    mine.repaintPlaylist = [this] {
+        if (m_playlistWindow) {
+            m_playlistWindow->invalidate();
+        }
+    };
+    mine.refreshLists = mine.repaintPlaylist;
     // Remote controls follow a jump instead of extrapolating the old position.
     mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
     m_core.addViews(std::move(mine));
@@ -156,6 +174,7 @@ void DesktopApp::createWindows() {
     m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
     m_help->setAreaWindow(kHelpAreaMain, m_player.get());
     m_help->setAreaWindow(kHelpAreaExtension, &m_player->extension());
+    createPlaylistWindow();
 
     m_volume = std::make_unique<VolumePopUp>(
         controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
@@ -168,14 +187,56 @@ void DesktopApp::createWindows() {
     m_player->Activate();
 }
 
+void DesktopApp::createPlaylistWindow() {
+    m_playlistWindow = std::make_unique<PlaylistWindow>(m_core.playlist());
+    PlaylistWindowHooks hooks;
+    hooks.showHelp = ::showHelp;
+    hooks.addMediaFiles = [this] { m_player->openMediaFiles(true); };
+    hooks.chooseFolder = [this](const std::string& title) {
+        hideHelp();
+        return chooseFolder(m_playlistWindow->surface, title);
+    };
+    hooks.choosePlaylistFile = [this](const std::string& title) {
+        hideHelp();
+        const std::vector<std::string> chosen =
+            chooseFiles(m_playlistWindow->surface, title, playlistFileFilters(), false);
+        return chosen.empty() ? std::string() : chosen.front();
+    };
+    hooks.lookUp = [](const MediaItem& item) {
+        requestLookupForPlaying(item.path, item.time_begin, item.album, item.artist, displayTitle(item));
+    };
+    hooks.lookupBusy = [] { return lookupBusy(); };
+    // The switch button waits for the list manager.
+    m_playlistWindow->setHooks(std::move(hooks));
+    // The list's edits are kept at once, as the main window's are.
+    m_core.playlist().hooks().edited = [this] { keepEdits(); };
+    m_playlistWindow->create(&m_owner, m_player.get(), !settings().listman);
+    m_help->setAreaWindow(kHelpAreaPlaylist, m_playlistWindow.get());
+}
+
+// Control 10: the list window of the current mode appears, or goes when it
+// is shown. The list manager does not exist yet: in its mode nothing shows.
+void DesktopApp::toggleListWindow() {
+    if (!m_playlistWindow || !m_playlistWindow->Exists() || settings().listman) {
+        return;
+    }
+    if (m_playlistWindow->IsVisible()) {
+        m_playlistWindow->Hide(true);
+    } else {
+        m_playlistWindow->Show();
+        m_playlistWindow->shown = true;
+        m_playlistWindow->RepaintAll();
+    }
+}
+
 // The list that was current at the last exit comes back with its current
 // item marked, without playing.
 void DesktopApp::restoreCurrentList() {
     m_lists.load();
     m_listPath = m_lists.ensurePlayingList(systemClock());
-    Playlist& list = m_core.playlist();
+    PlaylistView& list = m_core.playlist();
     list.clear();
-    if (m_listPath.empty() || list.openPlaylistFile(m_listPath) < 0) {
+    if (m_listPath.empty() || loadKeptPlaylistFile(list, m_listPath) < 0) {
         return;
     }
     int position = list.playingPosition();
@@ -183,8 +244,7 @@ void DesktopApp::restoreCurrentList() {
         position = 0;
     }
     if (list.isValid(position)) {
-        list.setPlaying(position);
-        m_core.nowPlaying().makeCurrent(list.itemAt(position));
+        list.makeCurrent(position);
     }
     // As loaded, the list matches its file.
     list.modified = false;
@@ -211,6 +271,14 @@ void DesktopApp::saveCurrentList() {
     }
 }
 
+// The current list is written when its content changed, so that a crash
+// cannot lose what was added, removed or moved.
+void DesktopApp::keepEdits() {
+    if (m_core.playlist().modified) {
+        saveCurrentList();
+    }
+}
+
 void DesktopApp::startRemoteControl() {
     PlayerController& c = m_core.controller();
     MprisCallbacks callbacks;
@@ -233,11 +301,11 @@ void DesktopApp::startRemoteControl() {
     callbacks.positionUs = [this, &c] { return (m_core.graph().currentPosition() - c.itemStart) / 10; };
     callbacks.seek = [this, &c](std::int64_t offsetUs) {
         m_loop.hurry();
-        c.seekAbsolute(m_core.graph().currentPosition() + offsetUs * 10);
+        c.seekByMicroseconds(offsetUs);
     };
     callbacks.setPosition = [this, &c](std::int64_t positionUs) {
         m_loop.hurry();
-        c.seekAbsolute(c.itemStart + positionUs * 10);
+        c.setPositionMicroseconds(positionUs);
     };
     callbacks.setVolume = [this, &c](double v) {
         m_loop.hurry();
@@ -266,7 +334,8 @@ void DesktopApp::startRemoteControl() {
 bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
     return !m_shutDown && !c.wasRunning && c.fadeState == PlayerController::kNoFade && !m_core.graph().isRunning() &&
-           !lookupBusy() && !m_volume->Exists() && !m_help->isShown() && !m_player->animating();
+           !lookupBusy() && !m_volume->Exists() && !m_help->isShown() && !m_player->animating() &&
+           !(m_playlistWindow && m_playlistWindow->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -316,9 +385,17 @@ void DesktopApp::runTickWork() {
     }
     m_core.controller().tick();
     m_player->extensionTick();
+    m_playlistWindow->tick();
+    BusyTick();  // a long addition pumps the events, this tick among them
     volumePopUpTick();
     helpTick();
     m_core.tickLookup();
+    // The face shows the picture the cover set shows.
+    if (coverSet().generation() != m_faceCover) {
+        m_faceCover = coverSet().generation();
+        const CImage32* shown = coverSet().shown();
+        m_player->setPicture(shown != nullptr ? *shown : CImage32());
+    }
     if (m_player->Exists() && m_player->IsVisible()) {
         m_player->tick();
     }
@@ -364,6 +441,11 @@ void DesktopApp::runShutdown() {
     installVolumePopUp(nullptr);
     m_volume.reset();
     m_help.reset();
+    // The platform windows go; the list view lives on for the rest of the
+    // shutdown (the current item's rating is stored below).
+    if (m_playlistWindow) {
+        m_playlistWindow->DestroyPlatformWindow();
+    }
     if (m_player) {
         m_player->extension().DestroyPlatformWindow();
         m_player->DestroyPlatformWindow();
@@ -389,7 +471,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
         return value == nullptr || value[0] == '\0';
     };
     if (unset("DISPLAY") && unset("WAYLAND_DISPLAY") && unset("QT_QPA_PLATFORM")) {
-        std::fprintf(stderr, "lumisto: no display; playing in the terminal (lumisto play)\n");
+        std::fprintf(stderr, "lumisto: %s\n", tr("no display; playing in the terminal (lumisto play)"));
         return runPlay(argc, argv, args);
     }
     WindowApplication application(argc, argv);
@@ -400,6 +482,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     }
     DesktopApp app(loop);
     const std::string failure = app.runStartUp(options);
+    application.useLanguage(currentLanguage());
     if (!failure.empty()) {
         app.runShutdown();
         std::fprintf(stderr, "lumisto: %s\n", failure.c_str());

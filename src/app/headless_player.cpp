@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/i18n.h"
 #include "app/app_core.h"
 #include "app/command_line.h"
+#include "app/terminal_text.h"
 #include "musicinfo/candidate_choice.h"
 #include "platform/main_loop.h"
 #include "platform/single_instance.h"
@@ -44,14 +46,16 @@ std::string parseOptions(const std::vector<std::string>& args, PlayOptions& o) {
         } else {
             std::string error;
             if (!takePlayerArgument(args, i, o, error)) {
-                return "unknown or incomplete option " + a;
+                return trArgs("unknown or incomplete option %1", {a});
             }
             if (!error.empty()) {
                 return error;
             }
         }
     }
-    return o.files.empty() ? "usage: lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE..." : "";
+    return o.files.empty()
+               ? trArgs("usage: %1", {"lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE..."})
+               : "";
 }
 
 // Prints what happens, as text lines or as JSON lines.
@@ -65,7 +69,7 @@ public:
         for (int i = 0; i < list.count(); ++i) {
             const MediaItem& item = list.itemAt(i);
             if (item.open_failed && m_skipped.insert(item.path + "#" + std::to_string(item.time_begin)).second) {
-                emit({{"event", "skipped"}, {"path", item.path}}, "skipped: " + item.path);
+                emit({{"event", "skipped"}, {"path", item.path}}, trArgs("skipped: %1", {item.path}));
             }
         }
         const int position = list.playingPosition();
@@ -86,8 +90,8 @@ public:
                   {"title", displayTitle(item)},
                   {"artist", item.artist},
                   {"length", length}},
-                 "play " + std::to_string(position + 1) + "/" + std::to_string(list.count()) + ": " + describe(item) +
-                     " [" + clockText(length) + "]");
+                 trArgs("play %1/%2: %3 [%4]", {std::to_string(position + 1), std::to_string(list.count()),
+                                                describe(item), clockText(length)}));
         }
         if (elapsed != m_second) {
             m_second = elapsed;
@@ -124,8 +128,11 @@ private:
         return item.artist.empty() ? displayTitle(item) : displayTitle(item) + " - " + item.artist;
     }
 
+    // The JSON lines escape control characters themselves; the text lines
+    // carry titles, names and lyrics from files to a terminal.
     void emit(const nlohmann::json& json, const std::string& text) {
-        const std::string line = m_json ? json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : text;
+        const std::string line =
+            m_json ? json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) : terminalText(text);
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
@@ -149,7 +156,7 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
     MainLoop loop(argc, argv);
     SingleInstance instance;
     if (!instance.acquire()) {
-        std::fprintf(stderr, "lumisto play: Lumisto is already running\n");
+        std::fprintf(stderr, "lumisto play: %s\n", tr("Lumisto is already running"));
         return 255;
     }
 
@@ -172,7 +179,7 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
     core.playlist().addDroppedFiles(options.files, false);
     if (core.playlist().count() == 0) {
         core.shutDown();
-        return usage("nothing to play in the files given");
+        return usage(tr("nothing to play in the files given"));
     }
 
     StatusPrinter printer(core, options.json);
@@ -195,9 +202,13 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
         }
         core.tick();
         printer.afterTick();
-        // The list has ended when nothing is open and nothing fades.
-        if (!core.graph().hasGraph() && controller.stoppedByUser && controller.fadeState == PlayerController::kNoFade) {
-            printer.note("end", "end of the list");
+        // The list has ended when nothing is open and nothing fades. A
+        // fade-in left over when a short last track ended waits for a graph
+        // that runs, so it does nothing any more.
+        const bool fading =
+            controller.fadeState != PlayerController::kNoFade && controller.fadeState != PlayerController::kFadeIn;
+        if (!core.graph().hasGraph() && controller.stoppedByUser && !fading) {
+            printer.note("end", tr("end of the list"));
             quit();
         }
     });

@@ -9,19 +9,22 @@
 #include "cli/probe.h"
 #include "cli/render.h"
 #include "core/data_folders.h"
+#include "core/i18n.h"
+#include "platform/library_messages.h"
 
 namespace {
 
 void printHelp() {
-    std::printf(
-        "Usage: lumisto [--set key=value] [FILE...]\n"
-        "                                  start the player; files, folders and playlists join the current list\n"
-        "       lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE...\n"
-        "                                  play in the terminal (space, n, p, +, -, q)\n"
-        "       lumisto probe KIND FILE    print what Lumisto reads from a file, as JSON\n"
-        "       lumisto render INPUT OUTPUT.wav [--eq PRE,B1,...,B10] [--seek SECONDS]\n"
-        "                                  play a file through Lumisto's chain into a 48 kHz WAV file\n"
-        "       lumisto --version\n\nProbe kinds:\n");
+    std::printf("%s", tr("Usage: lumisto [--set key=value] [FILE...]\n"
+                         "                                  start the player; files, folders and playlists join the "
+                         "current list\n"
+                         "       lumisto play [--random] [--repeat 0|1|2] [--volume N] [--json] FILE...\n"
+                         "                                  play in the terminal (space, n, p, +, -, q)\n"
+                         "       lumisto probe KIND FILE    print what Lumisto reads from a file, as JSON\n"
+                         "       lumisto render INPUT OUTPUT.wav [--eq PRE,B1,...,B10] [--seek SECONDS]\n"
+                         "                                  play a file through Lumisto's chain into a 48 kHz WAV "
+                         "file\n"
+                         "       lumisto --version\n\nProbe kinds:\n"));
     for (const ProbeKind& kind : probeKinds()) {
         std::printf("  lumisto probe %s %s\n", kind.name, kind.usage);
     }
@@ -30,6 +33,10 @@ void printHelp() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The desktop's language until a command has read its settings, so that
+    // the help and the first errors speak it too.
+    setLanguage("auto");
+    routeLibraryMessagesToLog();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "probe") {
         return runProbe({args.begin() + 1, args.end()});

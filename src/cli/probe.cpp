@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "core/i18n.h"
 #include "core/settings.h"
 #include "io/file_reader.h"
 #include "platform/ansi_codec.h"
@@ -26,7 +27,7 @@ const std::vector<ProbeKind>& probeKinds() {
 bool probeFileReadable(const ProbeRequest& request, ProbeResult& result) {
     FileReader reader;
     if (!reader.open(request.file)) {
-        result.error = "cannot read \"" + request.file + "\"";
+        result.error = trArgs("cannot read \"%1\"", {request.file});
         return false;
     }
     return true;
@@ -46,7 +47,7 @@ int runProbe(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--set") {
             if (i + 1 >= args.size()) {
-                return usage("--set needs key=value");
+                return usage(tr("--set needs key=value"));
             }
             const std::string error = applySettingOverride(args[++i], settings());
             if (!error.empty()) {
@@ -62,13 +63,15 @@ int runProbe(const std::vector<std::string>& args) {
         }
     }
     setAnsiCodePage(settings().ansiCodePage);
+    setLanguage(settings().language);
 
     std::string kindsList;
     for (const ProbeKind& k : probeKinds()) {
         kindsList += kindsList.empty() ? k.name : std::string(", ") + k.name;
     }
     if (positional.size() < 2) {
-        return usage("usage: lumisto probe KIND FILE [ARGS] [--set key=value]; kinds: " + kindsList);
+        return usage(trArgs("usage: %1", {"lumisto probe KIND FILE [ARGS] [--set key=value]"}) + "; " +
+                     trArgs("kinds: %1", {kindsList}));
     }
     for (const ProbeKind& k : probeKinds()) {
         if (positional[0] != k.name) {
@@ -83,5 +86,5 @@ int runProbe(const std::vector<std::string>& args) {
         std::cout << result.json.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return 0;
     }
-    return usage("unknown kind \"" + positional[0] + "\"; kinds: " + kindsList);
+    return usage(trArgs("unknown kind \"%1\"", {positional[0]}) + "; " + trArgs("kinds: %1", {kindsList}));
 }

@@ -1,4 +1,5 @@
 #include "cli/probe.h"
+#include "core/i18n.h"
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/lookup_response.h"
 #include "platform/xml_document.h"
@@ -9,7 +10,7 @@
 ProbeResult probeCandidates(const ProbeRequest& request) {
     ProbeResult result;
     if (request.extra.size() != 3) {
-        result.error = "usage: lumisto probe candidates RESPONSE.xml TITLE ARTIST ALBUM";
+        result.error = trArgs("usage: %1", {"lumisto probe candidates RESPONSE.xml TITLE ARTIST ALBUM"});
         return result;
     }
     if (!probeFileReadable(request, result)) {

@@ -1,4 +1,5 @@
 #include "cli/probe.h"
+#include "core/i18n.h"
 #include "library/cue_lookup.h"
 #include "library/cue_sheet.h"
 #include "library/media_item.h"
@@ -10,7 +11,7 @@ ProbeResult probeCue(const ProbeRequest& request) {
     const std::string path = makeAbsolutePath(request.file, "");
     const std::optional<CueSheet> sheet = parseCueSheet(path);
     if (!sheet) {
-        result.error = "cannot read \"" + request.file + "\"";
+        result.error = trArgs("cannot read \"%1\"", {request.file});
         return result;
     }
     nlohmann::json tracks = nlohmann::json::array();

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/i18n.h"
 #include "cli/probe.h"
 #include "platform/qt_image_digest.h"
 #include "toolkit/image_files.h"
@@ -18,8 +19,8 @@ struct Format {
 
 const Format kFormats[] = {
     {"BMP", "bmp", kImageFormatBmp, LoadBmp},   {"GIF", "gif", kImageFormatGif, LoadGif},
-    {"JPG", "jpeg", kImageFormatJpeg, LoadJpg}, {"PSD", "psd", kImageFormatPsd, LoadPsd},
-    {"RLE", "rle", kImageFormatRle, LoadRle},
+    {"JPG", "jpeg", kImageFormatJpeg, LoadJpg}, {"PNG", "png", kImageFormatPng, LoadPng},
+    {"PSD", "psd", kImageFormatPsd, LoadPsd},   {"RLE", "rle", kImageFormatRle, LoadRle},
 };
 
 std::string upperExtension(const std::string& name) {
@@ -40,7 +41,7 @@ std::string upperExtension(const std::string& name) {
 
 // {"format", "width", "height", "has_alpha", "sha256"}: the image LoadImageFile
 // makes of the file, chosen by the file's first bytes when its extension is
-// none of the five; the hash covers the pixels as little-endian 0xAARRGGBB
+// none of the six; the hash covers the pixels as little-endian 0xAARRGGBB
 // words, rows from the top.
 ProbeResult probeImage(const ProbeRequest& request) {
     ProbeResult result;
@@ -59,8 +60,7 @@ ProbeResult probeImage(const ProbeRequest& request) {
             }
         }
         if (format == nullptr) {
-            result.error = code == kImageFormatPng ? "\"" + request.file + "\" is a PNG file, which Lumisto cannot load"
-                                                   : "\"" + request.file + "\" is not an image Lumisto can load";
+            result.error = trArgs("\"%1\" is not an image Lumisto can load", {request.file});
             return result;
         }
     }
@@ -68,7 +68,7 @@ ProbeResult probeImage(const ProbeRequest& request) {
     const bool loaded =
         extension == format->extension ? LoadImageFile(image, request.file) : format->load(image, request.file);
     if (!loaded) {
-        result.error = "cannot load \"" + request.file + "\" as " + format->name;
+        result.error = trArgs("cannot load \"%1\" as %2", {request.file, format->name});
         return result;
     }
     std::vector<std::uint8_t> pixels;

@@ -1,4 +1,5 @@
 #include "cli/probe.h"
+#include "core/i18n.h"
 #include "core/settings.h"
 #include "musicinfo/lookup_url.h"
 
@@ -21,7 +22,8 @@ ProbeResult probeLookupUrl(const ProbeRequest& request) {
         hexMac = hexMac && ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'));
     }
     if (values.size() != 3 || !hexMac) {
-        result.error = "usage: lumisto probe lookup-url TITLE ARTIST ALBUM [--mac HEX12] (12 lowercase hex digits)";
+        result.error = trArgs("usage: %1", {"lumisto probe lookup-url TITLE ARTIST ALBUM [--mac HEX12]"}) + " " +
+                       tr("(HEX12: 12 lowercase hexadecimal digits)");
         return result;
     }
     const std::string host = settings().musicInfoHost.empty() ? "HOST" : settings().musicInfoHost;

@@ -1,4 +1,5 @@
 #include "cli/probe.h"
+#include "core/i18n.h"
 #include "io/file_reader.h"
 
 // {"encoding": code, "lines": [...]}: the detected encoding and the lines as
@@ -7,7 +8,7 @@ ProbeResult probeText(const ProbeRequest& request) {
     ProbeResult result;
     FileReader reader;
     if (!reader.open(request.file)) {
-        result.error = "cannot read \"" + request.file + "\"";
+        result.error = trArgs("cannot read \"%1\"", {request.file});
         return result;
     }
     const TextEncoding encoding = detectEncoding(request.file);

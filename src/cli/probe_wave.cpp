@@ -1,4 +1,5 @@
 #include "cli/probe.h"
+#include "core/i18n.h"
 #include "playback/streams/stream_for_file.h"
 
 // {"stream", "channels", "sample_rate", "bits_per_sample", "block_align",
@@ -9,11 +10,11 @@ ProbeResult probeWave(const ProbeRequest& request) {
     ProbeResult result;
     auto stream = makeStreamForFile(request.file);
     if (stream == nullptr) {
-        result.error = "\"" + request.file + "\" is not an mp3, flac, ogg, ape or tta file";
+        result.error = trArgs("\"%1\" is not an mp3, flac, ogg, ape or tta file", {request.file});
         return result;
     }
     if (!stream->open(request.file)) {
-        result.error = "cannot decode \"" + request.file + "\"";
+        result.error = trArgs("cannot decode \"%1\"", {request.file});
         return result;
     }
     std::vector<std::uint8_t> chunk(1 << 16);

@@ -1,4 +1,5 @@
 #include "cli/probe.h"
+#include "core/i18n.h"
 #include "platform/xml_document.h"
 
 // {"nodes": [{"name", "attributes": [[name, value], ...]}]}: what selecting
@@ -6,7 +7,7 @@
 ProbeResult probeXml(const ProbeRequest& request) {
     ProbeResult result;
     if (request.extra.size() != 1) {
-        result.error = "usage: lumisto probe xml FILE PATH";
+        result.error = trArgs("usage: %1", {"lumisto probe xml FILE PATH"});
         return result;
     }
     if (!probeFileReadable(request, result)) {
@@ -14,7 +15,7 @@ ProbeResult probeXml(const ProbeRequest& request) {
     }
     XmlDocument document;
     if (!document.load(request.file)) {
-        result.error = "\"" + request.file + "\" is not a well-formed XML document";
+        result.error = trArgs("\"%1\" is not a well-formed XML document", {request.file});
         return result;
     }
     nlohmann::json nodes = nlohmann::json::array();

@@ -1,4 +1,5 @@
 #include "core/settings.h"
+#include "core/i18n.h"
 
 #include <charconv>
 
@@ -64,7 +65,16 @@ const std::vector<SettingField>& settingFields() {
         text("config", "home_page", &Settings::homePage),
         text("config", "audio_sink", &Settings::audioSink),
         text("config", "ttplayer_folder", &Settings::ttplayerFolder),
+        text("config", "language", &Settings::language),
         text("config", "resampler", &Settings::resampler),
+        integer("config", "download_answer_max_bytes", &Settings::downloadAnswerMaxBytes),
+        integer("config", "download_lyric_max_bytes", &Settings::downloadLyricMaxBytes),
+        integer("config", "download_picture_max_bytes", &Settings::downloadPictureMaxBytes),
+        integer("config", "download_answer_timeout", &Settings::downloadAnswerTimeout),
+        integer("config", "download_lyric_timeout", &Settings::downloadLyricTimeout),
+        integer("config", "download_picture_timeout", &Settings::downloadPictureTimeout),
+        integer("config", "download_min_bytes_per_second", &Settings::downloadMinBytesPerSecond),
+        integer("config", "download_slow_seconds", &Settings::downloadSlowSeconds),
         integer("theme", "window_color", &Settings::windowColor),
         integer("theme", "back_light_color", &Settings::backLightColor),
         integer("theme", "high_light_color", &Settings::highLightColor),
@@ -154,7 +164,7 @@ std::string formatSettingValue(const SettingField& field, const Settings& from) 
 std::string applySettingOverride(std::string_view assignment, Settings& into) {
     const auto equals = assignment.find('=');
     if (equals == std::string_view::npos || equals == 0) {
-        return "expected key=value, got \"" + std::string(assignment) + "\"";
+        return trArgs("expected key=value, got \"%1\"", {assignment});
     }
     const std::string_view key = assignment.substr(0, equals);
     std::string_view value = assignment.substr(equals + 1);
@@ -174,10 +184,10 @@ std::string applySettingOverride(std::string_view assignment, Settings& into) {
         }
     }
     if (matches == 0) {
-        return "unknown setting \"" + std::string(key) + "\"";
+        return trArgs("unknown setting \"%1\"", {key});
     }
     if (matches > 1) {
-        return "ambiguous setting \"" + std::string(key) + "\": name it as element.attribute";
+        return trArgs("ambiguous setting \"%1\": name it as element.attribute", {key});
     }
     if (match->flag != nullptr) {
         if (equalsIgnoringCase(value, "true") || equalsIgnoringCase(value, "on")) {
@@ -187,7 +197,7 @@ std::string applySettingOverride(std::string_view assignment, Settings& into) {
         }
     }
     if (!parseSettingValue(*match, value, into)) {
-        return "setting \"" + std::string(key) + "\" does not take \"" + std::string(value) + "\"";
+        return trArgs("setting \"%1\" does not take \"%2\"", {key, value});
     }
     return {};
 }

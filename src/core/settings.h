@@ -34,9 +34,20 @@ struct Settings {
     std::string ansiCodePage = "auto";  // "auto" or an iconv code page name
     std::string musicInfoHost;          // lyrics service host; empty: no online lookup
     std::string homePage = "https://lumisto.org/";
-    std::string audioSink = "auto";   // auto, pulse, alsa, fake
-    std::string ttplayerFolder;       // folder that holds TTPlayer.xml; empty: unknown
+    std::string audioSink = "auto";  // auto, pulse, alsa, fake
+    std::string ttplayerFolder;      // folder that holds TTPlayer.xml; empty: unknown
+    std::string language = "auto";   // "auto" (the environment), or "zh_CN", "en", ...
     std::string resampler = "exact";  // exact (the block resampler) or high (band-limited)
+    // "config": what one online download may take, by kind (bytes; seconds
+    // for one attempt), and the slowest transfer that is waited for
+    int downloadAnswerMaxBytes = 4 * 1024 * 1024;  // a lyrics service answer
+    int downloadLyricMaxBytes = 1024 * 1024;
+    int downloadPictureMaxBytes = 16 * 1024 * 1024;
+    int downloadAnswerTimeout = 60;
+    int downloadLyricTimeout = 60;
+    int downloadPictureTimeout = 120;
+    int downloadMinBytesPerSecond = 256;  // slower than this for ...
+    int downloadSlowSeconds = 15;         // ... this long ends an attempt
 
     // "theme": indexes into the colour table of the settings window
     int windowColor = 0;

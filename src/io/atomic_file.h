@@ -9,6 +9,10 @@
 // temporary file is then renamed over the target. On any failure the target
 // is untouched and the temporary file is removed.
 //
+// An existing file keeps its permissions, and a symbolic link is followed:
+// the file it names is replaced, the link stays. A path whose damaged file
+// could not be set aside (damaged_file.h) is refused.
+//
 // `beforeRename`, when given, runs after the data is on disk and before the
 // rename; returning false abandons the write (tests use it to stand for a
 // crash at that moment).

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "io/memory_files.h"
+#include "io/regular_file.h"
 #include "io/unicode.h"
 #include "io/ansi_text.h"
 
@@ -70,16 +71,10 @@ bool FileReader::open(std::string_view utf8Name) {
         m_position = 0;
         return true;
     }
-    m_file = std::fopen(std::string(utf8Name).c_str(), "rb");
-    if (m_file == nullptr) {
-        return false;
-    }
-    struct stat info {};
-    if (fstat(fileno(m_file), &info) != 0 || S_ISDIR(info.st_mode)) {
-        close();
-        return false;
-    }
-    return true;
+    // Folders, named pipes and devices other than disks are refused before
+    // anything reads from them.
+    m_file = openRegularFile(std::string(utf8Name));
+    return m_file != nullptr;
 }
 
 bool FileReader::openAnsi(std::string_view ansiName) {

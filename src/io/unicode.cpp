@@ -105,17 +105,28 @@ std::size_t utf16Length(std::string_view utf8) {
     return units;
 }
 
+std::size_t utf8SequenceAt(std::string_view bytes, std::size_t at, char32_t& codePoint) {
+    if (at >= bytes.size()) {
+        return 0;
+    }
+    std::size_t i = at;
+    codePoint = decodeUtf8(bytes, i);
+    // U+FFFD itself is valid when it was really encoded (EF BF BD).
+    if (codePoint == kReplacement && (i - at != 3 || static_cast<unsigned char>(bytes[at]) != 0xEF)) {
+        return 0;
+    }
+    return i - at;
+}
+
 bool isValidUtf8(std::string_view bytes) {
     std::size_t i = 0;
+    char32_t cp = 0;
     while (i < bytes.size()) {
-        const std::size_t start = i;
-        const char32_t cp = decodeUtf8(bytes, i);
-        if (cp == kReplacement) {
-            // U+FFFD itself is valid when it was really encoded (EF BF BD).
-            if (i - start != 3 || static_cast<unsigned char>(bytes[start]) != 0xEF) {
-                return false;
-            }
+        const std::size_t length = utf8SequenceAt(bytes, i, cp);
+        if (length == 0) {
+            return false;
         }
+        i += length;
     }
     return true;
 }

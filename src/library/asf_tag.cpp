@@ -187,6 +187,7 @@ void readAsfTag(FileReader& reader, TagInfo& tags, bool wantPictures) {
         reader.read(skipped, sizeof skipped) != sizeof skipped) {
         return;
     }
+    tags.source = "asf";
     const std::uint32_t objects =
         static_cast<std::uint32_t>(skipped[8]) | (static_cast<std::uint32_t>(skipped[9]) << 8) |
         (static_cast<std::uint32_t>(skipped[10]) << 16) | (static_cast<std::uint32_t>(skipped[11]) << 24);

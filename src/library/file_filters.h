@@ -1,11 +1,11 @@
 #pragma once
 
-#include <span>
+#include <vector>
 
 #include "platform/file_dialog_filter.h"
 
 // The filter lists of the file dialogs that add media files and playlist
-// files.
+// files, labelled in the user's language.
 
-std::span<const FileDialogFilter> mediaFileFilters();
-std::span<const FileDialogFilter> playlistFileFilters();
+std::vector<FileDialogFilter> mediaFileFilters();
+std::vector<FileDialogFilter> playlistFileFilters();

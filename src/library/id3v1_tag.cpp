@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "io/file_reader.h"
+#include "library/tag_block_reader.h"
 #include "platform/ansi_codec.h"
 
 namespace {
@@ -22,15 +22,15 @@ std::string field(const std::uint8_t* bytes) {
 
 }  // namespace
 
-void readId3v1Tag(FileReader& reader, TagInfo& tags) {
-    // A file shorter than the tag refuses the seek.
-    if (!reader.seek(-static_cast<std::int64_t>(kTagSize), SeekOrigin::End)) {
+void readId3v1Tag(const TagTail& tail, TagInfo& tags) {
+    if (tail.count < kTagSize) {
         return;
     }
-    std::uint8_t tag[kTagSize];
-    if (reader.read(tag, kTagSize) != kTagSize || std::memcmp(tag, "TAG", 3) != 0) {
+    const std::uint8_t* tag = tail.bytes + tail.count - kTagSize;
+    if (std::memcmp(tag, "TAG", 3) != 0) {
         return;
     }
+    tags.source = "id3v1";
     tags.title = field(tag + 3);
     tags.artist = field(tag + 33);
     tags.album = field(tag + 63);

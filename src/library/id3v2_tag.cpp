@@ -4,10 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "io/file_reader.h"
 #include "library/tag_block_reader.h"
-#include "io/unicode.h"
-#include "platform/ansi_codec.h"
+#include "library/tag_text.h"
 
 namespace {
 
@@ -20,16 +18,111 @@ std::uint32_t synchsafe(const std::uint8_t* b) {
            (static_cast<std::uint32_t>(b[2] & 0x7F) << 7) | static_cast<std::uint32_t>(b[3] & 0x7F);
 }
 
-std::string latin1ToUtf8(std::string_view bytes) {
-    std::string out;
-    for (const char c : bytes) {
-        appendUtf8(out, static_cast<unsigned char>(c));
+// What a frame identifier is to the reader.
+enum class FrameRole { Skip, Title, Artist, Album, Picture, UnsyncedLyric, SyncedLyric };
+
+FrameRole roleOf(std::string_view id, TagWants wants) {
+    const bool three = id.size() == 3;
+    if (id == (three ? "TT2" : "TIT2")) {
+        return FrameRole::Title;
     }
-    return out;
+    if (id == (three ? "TP1" : "TPE1")) {
+        return FrameRole::Artist;
+    }
+    if (id == (three ? "TAL" : "TALB")) {
+        return FrameRole::Album;
+    }
+    if (wants.pictures && id == (three ? "PIC" : "APIC")) {
+        return FrameRole::Picture;
+    }
+    if (wants.lyrics && id == (three ? "ULT" : "USLT")) {
+        return FrameRole::UnsyncedLyric;
+    }
+    if (wants.lyrics && id == (three ? "SLT" : "SYLT")) {
+        return FrameRole::SyncedLyric;
+    }
+    return FrameRole::Skip;
 }
 
-// Reads a text frame whose identifier was just read. False on a short read.
-bool readTextFrame(TagBlockReader& reader, std::optional<std::string>& field) {
+// The largest body worth reading for a frame of this role.
+std::uint64_t maxBodyFor(FrameRole role, std::int64_t fileSize) {
+    switch (role) {
+    case FrameRole::Title:
+    case FrameRole::Artist:
+    case FrameRole::Album:
+        return kMaxTextBytes;
+    case FrameRole::Picture:
+        return fileSize > 0 ? static_cast<std::uint64_t>(fileSize) : 0;
+    case FrameRole::UnsyncedLyric:
+    case FrameRole::SyncedLyric:
+        return kMaxEmbeddedLyricBytes;
+    case FrameRole::Skip:
+        break;
+    }
+    return 0;
+}
+
+// What the frames of one tag leave behind besides the three fields.
+struct FrameResults {
+    std::optional<std::string> unsyncedLyric;
+    std::optional<std::vector<SyncedLyricLine>> syncedLyric;
+};
+
+void applyFrame(int version, FrameRole role, std::span<const std::uint8_t> body, TagInfo& tags, FrameResults& results) {
+    switch (role) {
+    case FrameRole::Title:
+        tags.title = id3TextFrame(body);
+        break;
+    case FrameRole::Artist:
+        tags.artist = id3TextFrame(body);
+        break;
+    case FrameRole::Album:
+        tags.album = id3TextFrame(body);
+        break;
+    case FrameRole::Picture:
+        if (std::optional<TagPicture> picture = id3PictureFrame(version, body)) {
+            tags.pictures.push_back(std::move(*picture));
+        }
+        break;
+    case FrameRole::UnsyncedLyric:
+        if (!results.unsyncedLyric) {
+            results.unsyncedLyric = id3UnsyncedLyricFrame(body);
+        }
+        break;
+    case FrameRole::SyncedLyric:
+        if (!results.syncedLyric || results.syncedLyric->empty()) {
+            results.syncedLyric = id3SyncedLyricFrame(body);
+        }
+        break;
+    case FrameRole::Skip:
+        break;
+    }
+}
+
+void keepLyric(FrameResults& results, TagInfo& tags) {
+    if (results.syncedLyric && !results.syncedLyric->empty()) {
+        tags.lyric = EmbeddedLyric{EmbeddedLyric::Kind::Sylt, std::string(), std::move(*results.syncedLyric)};
+    } else if (results.unsyncedLyric) {
+        tags.lyric = EmbeddedLyric{EmbeddedLyric::Kind::Uslt, std::move(*results.unsyncedLyric), {}};
+    }
+}
+
+// Reads a frame body of `size` bytes when the role wants it and it fits.
+bool readBody(TagBlockReader& reader, FrameRole role, std::uint64_t size, std::vector<std::uint8_t>& body) {
+    if (role == FrameRole::Skip) {
+        return false;
+    }
+    const std::int64_t available = reader.size() - reader.tell();
+    if (size > maxBodyFor(role, reader.size()) || available < 0 || size > static_cast<std::uint64_t>(available)) {
+        return false;
+    }
+    body.resize(static_cast<std::size_t>(size));
+    return reader.read(body.data(), body.size()) == body.size();
+}
+
+// Reads a text frame whose identifier was just read, as version 2.3 does.
+// False on a short read.
+bool readV23TextFrame(TagBlockReader& reader, std::optional<std::string>& field) {
     std::uint32_t size = 0;
     std::uint8_t flags[2];
     if (!reader.readU32BE(size) || reader.read(flags, 2) != 2) {
@@ -57,132 +150,132 @@ bool readTextFrame(TagBlockReader& reader, std::optional<std::string>& field) {
     return true;
 }
 
-// Reads an "APIC" frame whose identifier was just read and continues at its
-// end. A picture whose data would reach past the end of the file is a short
-// read: nothing is delivered (and nothing that large is allocated). False when
-// the frame's header fields end early.
-bool readPictureFrame(TagBlockReader& reader, TagInfo& tags) {
-    std::uint32_t size = 0;
-    std::uint8_t flags[2];
-    if (!reader.readU32BE(size) || reader.read(flags, 2) != 2) {
-        return false;
-    }
-    const std::int64_t bodyStart = reader.tell();
-    const std::int64_t frameEnd = bodyStart + size;
-
-    std::uint8_t encoding = 0;
-    if (reader.read(&encoding, 1) != 1) {
-        return false;
-    }
-    TagPicture picture;
-    std::string mime;
-    if (!reader.readAnsiZ(mime, size)) {
-        return false;
-    }
-    picture.mime_type = latin1ToUtf8(mime);
-    if (reader.read(&picture.picture_type, 1) != 1) {
-        return false;
-    }
-    std::uint8_t mark[2] = {};
-    const std::int64_t descriptionStart = reader.tell();
-    const bool hasMark =
-        reader.read(mark, 2) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
-    if (!reader.seekTo(descriptionStart)) {
-        return false;
-    }
-    if (hasMark) {
-        std::u16string description;
-        if (!reader.readUtf16Z(description, size)) {
-            return false;
+// Version 2.3: plain frame sizes, flags not interpreted; a frame that cannot
+// be read whole (a picture past the end of the file) delivers nothing and
+// the walk continues at its end.
+void readV23Frames(TagBlockReader& reader, std::int64_t tagEnd, TagInfo& tags, TagWants wants) {
+    FrameResults results;
+    for (;;) {
+        char id[4];
+        if (reader.read(id, 4) != 4 || reader.tell() >= tagEnd) {
+            break;
         }
-        picture.description = utf16ToUtf8(description);
-    } else {
-        std::string description;
-        if (!reader.readAnsiZ(description, size)) {
-            return false;
+        const FrameRole role = roleOf(std::string_view(id, 4), wants);
+        if (role == FrameRole::Title || role == FrameRole::Artist || role == FrameRole::Album) {
+            std::optional<std::string>& field = role == FrameRole::Title    ? tags.title
+                                                : role == FrameRole::Artist ? tags.artist
+                                                                            : tags.album;
+            if (!readV23TextFrame(reader, field)) {
+                break;
+            }
+            continue;
         }
-        picture.description = ansiToUtf8(description);
-    }
-    // Everything read since the flags, terminators included, belongs to the
-    // header; the rest of the frame is the image.
-    const std::int64_t dataSize = frameEnd - reader.tell();
-    const std::int64_t available = reader.size() - reader.tell();
-    if (dataSize > 0 && dataSize <= available) {
-        picture.data.resize(static_cast<std::size_t>(dataSize));
-        if (reader.read(picture.data.data(), picture.data.size()) == picture.data.size()) {
-            tags.pictures.push_back(std::move(picture));
+        std::uint32_t size = 0;
+        std::uint8_t flags[2];
+        if (!reader.readU32BE(size) || reader.read(flags, 2) != 2) {
+            break;
+        }
+        const std::int64_t frameEnd = reader.tell() + size;
+        std::vector<std::uint8_t> body;
+        if (readBody(reader, role, size, body)) {
+            applyFrame(3, role, body, tags, results);
+        }
+        if (!reader.seekTo(frameEnd)) {
+            break;
         }
     }
-    return reader.seekTo(frameEnd);
+    keepLyric(results, tags);
 }
 
-bool skipFrame(TagBlockReader& reader) {
-    std::uint32_t size = 0;
-    if (!reader.readU32BE(size)) {
+// Removes what the format flags of a version 2.4 frame put around its data;
+// false for compressed or encrypted frames, which are not read.
+bool unwrapV24Body(std::uint8_t formatFlags, bool tagUnsynchronised, std::vector<std::uint8_t>& body) {
+    constexpr std::uint8_t kGroup = 0x40;
+    constexpr std::uint8_t kCompressed = 0x08;
+    constexpr std::uint8_t kEncrypted = 0x04;
+    constexpr std::uint8_t kUnsynchronised = 0x02;
+    constexpr std::uint8_t kDataLength = 0x01;
+    if ((formatFlags & (kCompressed | kEncrypted)) != 0) {
         return false;
     }
-    return reader.skip(static_cast<std::int64_t>(size) + 2);
+    const std::size_t prefix = ((formatFlags & kGroup) != 0 ? 1 : 0) + ((formatFlags & kDataLength) != 0 ? 4 : 0);
+    if (prefix > body.size()) {
+        return false;
+    }
+    body.erase(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(prefix));
+    if (tagUnsynchronised || (formatFlags & kUnsynchronised) != 0) {
+        body = id3Resynchronised(body);
+    }
+    return true;
+}
+
+// Versions 2.2 and 2.4.
+void readNewerFrames(TagBlockReader& reader, int version, std::int64_t tagEnd, bool tagUnsynchronised, TagInfo& tags,
+                     TagWants wants) {
+    const std::size_t idSize = version == 2 ? 3 : 4;
+    const std::size_t headerSize = version == 2 ? 6 : 10;
+    FrameResults results;
+    for (;;) {
+        std::uint8_t header[10];
+        if (reader.tell() + static_cast<std::int64_t>(headerSize) > tagEnd ||
+            reader.read(header, headerSize) != headerSize || header[0] == 0) {
+            break;  // the end of the tag, or its padding
+        }
+        std::uint64_t size = 0;
+        std::uint8_t formatFlags = 0;
+        if (version == 2) {
+            size = (static_cast<std::uint32_t>(header[3]) << 16) | (header[4] << 8) | header[5];
+        } else {
+            const bool plain = ((header[4] | header[5] | header[6] | header[7]) & 0x80) != 0;
+            size = plain ? loadU32BE(header + 4) : synchsafe(header + 4);
+            formatFlags = header[9];
+        }
+        const std::int64_t frameEnd = reader.tell() + static_cast<std::int64_t>(size);
+        if (frameEnd > tagEnd) {
+            break;
+        }
+        const FrameRole role = roleOf(std::string_view(reinterpret_cast<const char*>(header), idSize), wants);
+        std::vector<std::uint8_t> body;
+        if (readBody(reader, role, size, body) && unwrapV24Body(formatFlags, tagUnsynchronised, body)) {
+            applyFrame(version, role, body, tags, results);
+        }
+        reader.seekTo(frameEnd);
+    }
+    keepLyric(results, tags);
 }
 
 }  // namespace
 
-std::string id3TextFrameValue(std::uint8_t encoding, const std::uint8_t* bytes, std::size_t size) {
-    if (encoding == 0) {
-        const void* zero = std::memchr(bytes, 0, size);
-        const std::size_t length =
-            zero != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(zero) - bytes) : size;
-        return ansiToUtf8(std::string_view(reinterpret_cast<const char*>(bytes), length));
-    }
-    if (size < 2) {
-        return std::string();
-    }
-    const bool bigEndian = bytes[0] == 0xFE && bytes[1] == 0xFF;
-    std::u16string units;
-    for (std::size_t i = 2; i + 1 < size; i += 2) {
-        const auto unit =
-            static_cast<char16_t>(bigEndian ? (bytes[i] << 8) | bytes[i + 1] : (bytes[i + 1] << 8) | bytes[i]);
-        if (unit == 0) {
-            break;
-        }
-        units.push_back(unit);
-    }
-    return utf16ToUtf8(units);
-}
-
-void readId3v2Tag(FileReader& file, TagInfo& tags, bool wantPictures) {
-    TagBlockReader reader(file);
+void readId3v2Tag(TagBlockReader& reader, TagInfo& tags, TagWants wants) {
     std::uint8_t header[kHeaderSize];
-    if (reader.read(header, kHeaderSize) != kHeaderSize || std::memcmp(header, "ID3\x03\x00", 5) != 0) {
+    if (!reader.seekTo(0) || reader.read(header, kHeaderSize) != kHeaderSize || std::memcmp(header, "ID3", 3) != 0) {
         return;
     }
+    const int version = header[3];
+    const std::uint8_t revision = header[4];
     const std::uint8_t flags = header[5];
     const std::int64_t tagEnd = static_cast<std::int64_t>(synchsafe(header + 6)) + kHeaderSize;
-    if ((flags & 0x40) != 0) {
-        std::uint8_t extended[4];
-        if (reader.read(extended, 4) != 4 || !reader.skip(synchsafe(extended))) {
-            return;
+    if (version == 3 && revision == 0) {
+        tags.source = "id3v2.3";
+        if ((flags & 0x40) != 0) {
+            std::uint8_t extended[4];
+            if (reader.read(extended, 4) != 4 || !reader.skip(synchsafe(extended))) {
+                return;
+            }
         }
-    }
-    for (;;) {
-        char id[4];
-        if (reader.read(id, 4) != 4 || reader.tell() >= tagEnd) {
-            return;
+        readV23Frames(reader, tagEnd, tags, wants);
+    } else if (version == 4 && revision != 0xFF) {
+        tags.source = "id3v2.4";
+        if ((flags & 0x40) != 0) {
+            // The extended header's size counts its own four bytes.
+            std::uint8_t extended[4];
+            if (reader.read(extended, 4) != 4 || synchsafe(extended) < 4 || !reader.skip(synchsafe(extended) - 4)) {
+                return;
+            }
         }
-        const std::string_view frame(id, 4);
-        bool ok = true;
-        if (frame == "TALB") {
-            ok = readTextFrame(reader, tags.album);
-        } else if (frame == "TPE1") {
-            ok = readTextFrame(reader, tags.artist);
-        } else if (frame == "TIT2") {
-            ok = readTextFrame(reader, tags.title);
-        } else if (frame == "APIC" && wantPictures) {
-            ok = readPictureFrame(reader, tags);
-        } else {
-            ok = skipFrame(reader);
-        }
-        if (!ok) {
-            return;
-        }
+        readNewerFrames(reader, 4, tagEnd, (flags & 0x80) != 0, tags, wants);
+    } else if (version == 2 && revision != 0xFF && (flags & 0x40) == 0) {
+        tags.source = "id3v2.2";
+        readNewerFrames(reader, 2, tagEnd, false, tags, wants);
     }
 }

@@ -8,14 +8,18 @@
 #include <thread>
 
 #include "core/data_folders.h"
+#include "core/i18n.h"
 #include "io/atomic_file.h"
+#include "io/damaged_file.h"
 #include "platform/xml_document.h"
 
 namespace {
 
 constexpr const char* kIndexName = "Manage.lst";
-constexpr const char* kRootText = "媒体库";
-constexpr const char* kUntitled = "未命名播放列表";
+// The root is shown, never saved, so it speaks the current language; a new
+// list's name is translated once and then kept as the index stores it.
+constexpr const char* kRootText = trNoop("Media Library");
+constexpr const char* kUntitled = trNoop("Untitled Playlist");
 
 bool fileExists(const std::string& path) {
     std::error_code ec;
@@ -45,24 +49,28 @@ std::string playlistFileNameFor(std::uint32_t milliseconds) {
 }
 
 ListIndex::ListIndex() {
-    m_entries.push_back({kRootText, "", 0});
+    m_entries.push_back({tr(kRootText), "", 0});
 }
 
 void ListIndex::load() {
-    loadFile(playlistFolder() + kIndexName);
+    const std::string path = playlistFolder() + kIndexName;
+    if (!loadFile(path)) {
+        // The index is written again; what could not be read is kept.
+        setAsideDamagedFile(path);
+    }
 }
 
-void ListIndex::loadFile(const std::string& path) {
-    m_entries.assign(1, {kRootText, "", 0});
+bool ListIndex::loadFile(const std::string& path) {
+    m_entries.assign(1, {tr(kRootText), "", 0});
     m_editing.clear();
     m_playing.clear();
     XmlDocument document;
     if (!document.load(path)) {
-        return;
+        return false;
     }
     const XmlElement root = document.root();
     if (!root || root.name() != "lumisto_list_manage") {
-        return;
+        return false;
     }
     m_editing = root.attribute("editing").value_or("");
     m_playing = root.attribute("playing").value_or("");
@@ -74,7 +82,7 @@ void ListIndex::loadFile(const std::string& path) {
     }
     for (const XmlElement& element : document.selectNodes("lumisto_list_manage/list")) {
         ListEntry entry;
-        entry.text = element.attribute("text").value_or("");
+        entry.text = element.exactAttribute("text").value_or("");
         entry.file = element.attribute("path").value_or("");
         if (!entry.file.empty() && !isListFileName(entry.file)) {
             continue;
@@ -83,6 +91,7 @@ void ListIndex::loadFile(const std::string& path) {
         entry.level = std::max(1, std::atoi(level.c_str()));
         m_entries.push_back(std::move(entry));
     }
+    return true;
 }
 
 bool ListIndex::save() const {
@@ -95,7 +104,7 @@ bool ListIndex::save() const {
     for (std::size_t i = 1; i < m_entries.size(); ++i) {
         root.appendText("\n\t");
         XmlElement list = root.appendElement("list");
-        list.setAttribute("text", m_entries[i].text);
+        list.setExactAttribute("text", m_entries[i].text);
         if (!m_entries[i].file.empty()) {
             list.setAttribute("path", m_entries[i].file);
         }
@@ -135,7 +144,7 @@ std::string ListIndex::ensurePlayingList(const MillisecondClock& clock) {
     if (!path.empty()) {
         return path;
     }
-    const std::string name = createPlaylist(kUntitled, clock);
+    const std::string name = createPlaylist(tr(kUntitled), clock);
     if (name.empty()) {
         return {};
     }

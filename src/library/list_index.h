@@ -7,8 +7,8 @@
 
 // One entry of the tree of stored lists: a category when `file` is empty,
 // else a playlist whose own-format file (eight hexadecimal digits and
-// ".lpl") lies in the playlist folder. The root "媒体库" (level 0) is entry 0
-// and is never saved.
+// ".lpl") lies in the playlist folder. The root ("Media Library" in the
+// user's language, level 0) is entry 0 and is never saved.
 struct ListEntry {
     std::string text;
     std::string file;
@@ -22,17 +22,21 @@ public:
     ListIndex();
 
     // Reads "Manage.lst"; a missing or unreadable file leaves the root alone.
+    // One that exists but does not read is set aside ("Manage.lst.bad-N")
+    // before the next save could replace it.
     void load();
-    // The same from any index file (or in-memory file of that name).
-    void loadFile(const std::string& path);
+    // The same from any index file (or in-memory file of that name); false
+    // when it is missing or is no index.
+    bool loadFile(const std::string& path);
     // Writes "Manage.lst" atomically. Returns whether it was written.
     bool save() const;
 
     // The full path of the playing list's file when that file exists.
     std::string playingListPath() const;
     // Makes sure a playing list exists: when the recorded one has no file, a
-    // new empty playlist "未命名播放列表" is created under the root and
-    // becomes the playing list. Returns its full path.
+    // new empty playlist named "Untitled Playlist" in the user's language is
+    // created under the root and becomes the playing list; the name is stored
+    // as it was given. Returns its full path.
     std::string ensurePlayingList(const MillisecondClock& clock);
     // Creates the empty file of a new playlist and its entry as the last
     // child of the root; returns the entry's file name ("" on failure).

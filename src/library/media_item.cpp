@@ -7,14 +7,16 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 33> kMediaExtensions = {
-    "avi",  "vob", "m1v", "mpg",  "mpeg", "mov",    "qt",  "rm",  "rmvb", "dat", "asf",
-    "wma",  "wmv", "aif", "aifc", "aiff", "snd",    "au",  "fla", "flac", "rmi", "mid",
-    "midi", "mp1", "mp2", "mp3",  "mpa",  "mp3pro", "ape", "mac", "tta",  "ogg", "wav",
+// The extensions of the formats Lumisto has always played, then those that
+// today's libraries hold (played through the generic pipeline).
+constexpr std::array<std::string_view, 44> kMediaExtensions = {
+    "avi",  "vob", "m1v", "mpg",  "mpeg", "mov", "qt",  "rm",   "rmvb", "dat", "asf", "wma",  "wmv",    "aif", "aifc",
+    "aiff", "snd", "au",  "fla",  "flac", "rmi", "mid", "midi", "mp1",  "mp2", "mp3", "mpa",  "mp3pro", "ape", "mac",
+    "tta",  "ogg", "wav", "opus", "oga",  "m4a", "m4b", "mp4",  "aac",  "mka", "mkv", "webm", "wv",     "dsf",
 };
 
-constexpr std::array<std::string_view, 9> kPlaylistExtensions = {
-    "lpl", "asx", "fpl", "m3u", "m3u8", "pls", "ttbl", "ttpl", "wpl",
+constexpr std::array<std::string_view, 10> kPlaylistExtensions = {
+    "lpl", "asx", "fpl", "m3u", "m3u8", "pls", "ttbl", "ttpl", "wpl", "xspf",
 };
 
 struct MediaTypeRow {
@@ -97,16 +99,7 @@ std::optional<std::string> localPathOfFileUrl(std::string_view url) {
     if (url.empty() || url[0] != '/') {
         return std::nullopt;
     }
-    std::string path;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hexValue(url[i + 1]) >= 0 && hexValue(url[i + 2]) >= 0) {
-            path += static_cast<char>(hexValue(url[i + 1]) * 16 + hexValue(url[i + 2]));
-            i += 2;
-        } else {
-            path += url[i];
-        }
-    }
-    return path;
+    return percentDecoded(url);
 }
 
 }  // namespace
@@ -234,6 +227,37 @@ std::string makeAbsolutePath(std::string_view path, std::string_view baseFolder)
     }
     result += path;
     return result;
+}
+
+std::string percentDecoded(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+            out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+std::string fileUrlOf(std::string_view path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~' || c == '/';
+        if (plain) {
+            url += c;
+        } else {
+            url += '%';
+            url += kHex[byte >> 4];
+            url += kHex[byte & 0xF];
+        }
+    }
+    return url;
 }
 
 std::string pathFromPlaylistFile(std::string_view path) {

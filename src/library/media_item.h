@@ -94,3 +94,10 @@ std::string makeAbsolutePath(std::string_view path, std::string_view baseFolder)
 // %-escapes decoded). Paths from the command line, drops
 // and folder scans are Linux paths and never pass through here.
 std::string pathFromPlaylistFile(std::string_view path);
+
+// `text` with every "%XX" escape (two hexadecimal digits) decoded; a "%" not
+// followed by two such digits stays as it is.
+std::string percentDecoded(std::string_view text);
+// A local absolute path as a "file://" URL: every byte other than ASCII
+// letters, digits, "-", ".", "_", "~" and "/" is escaped as "%XX".
+std::string fileUrlOf(std::string_view path);

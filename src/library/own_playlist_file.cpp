@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/damaged_file.h"
 #include "library/playlist.h"
 #include "platform/xml_document.h"
 
@@ -73,10 +74,10 @@ bool savePlaylistFile(const Playlist& playlist, const std::string& path) {
         }
         root.appendText("\n\t");
         XmlElement track = root.appendElement("track");
-        track.setAttribute("path", item.path);
-        track.setAttribute("album", item.album);
-        track.setAttribute("artist", item.artist);
-        track.setAttribute("title", item.title);
+        track.setExactAttribute("path", item.path);
+        track.setExactAttribute("album", item.album);
+        track.setExactAttribute("artist", item.artist);
+        track.setExactAttribute("title", item.title);
         track.setIntAttribute("time", item.time);
         track.setIntAttribute("time_begin", item.time_begin);
         track.setIntAttribute("time_end", item.time_end);
@@ -105,7 +106,7 @@ int loadPlaylistFile(Playlist& playlist, const std::string& path) {
     playlist.reserve(tracks.size());
     int result = -1;
     for (const XmlElement& element : tracks) {
-        std::optional<std::string> itemPath = element.attribute("path");
+        std::optional<std::string> itemPath = element.exactAttribute("path");
         if (!itemPath || itemPath->empty()) {
             continue;
         }
@@ -117,9 +118,9 @@ int loadPlaylistFile(Playlist& playlist, const std::string& path) {
         item.path = std::move(*itemPath);
         item.time_begin = timeBegin;
         deriveNames(item);
-        item.album = element.attribute("album").value_or(std::string());
-        item.artist = element.attribute("artist").value_or(std::string());
-        item.title = element.attribute("title").value_or(std::string());
+        item.album = element.exactAttribute("album").value_or(std::string());
+        item.artist = element.exactAttribute("artist").value_or(std::string());
+        item.title = element.exactAttribute("title").value_or(std::string());
         item.time = unsignedAttribute(element, "time");
         item.time_end = signedAttribute(element, "time_end", -1);
         item.track_number = signedAttribute(element, "track_number", 0);
@@ -130,5 +131,13 @@ int loadPlaylistFile(Playlist& playlist, const std::string& path) {
         }
     }
     playlist.setPlaying(playing);
+    return result;
+}
+
+int loadKeptPlaylistFile(Playlist& playlist, const std::string& path) {
+    const int result = loadPlaylistFile(playlist, path);
+    if (result == -2) {
+        setAsideDamagedFile(path);
+    }
     return result;
 }

@@ -19,3 +19,9 @@ bool savePlaylistFile(const Playlist& playlist, const std::string& path);
 // The position of the first added item; -1 when the document was read but
 // nothing was added; -2 when it could not be loaded as XML.
 int loadPlaylistFile(Playlist& playlist, const std::string& path);
+
+// A list Lumisto keeps in its playlist folder and writes again later: read
+// as loadPlaylistFile reads it, except that a file that exists but does not
+// load is set aside ("NAME.lpl.bad-N", io/damaged_file.h) instead of being
+// taken as an empty list that the next save would write over it.
+int loadKeptPlaylistFile(Playlist& playlist, const std::string& path);

@@ -6,6 +6,7 @@
 namespace {
 
 std::atomic<TagReadFunction> g_tagReader{nullptr};
+std::atomic<AddProgressFunction> g_addProgress{nullptr};
 
 }  // namespace
 
@@ -14,6 +15,14 @@ void setTagReader(TagReadFunction reader) {
 }
 TagReadFunction tagReader() {
     return g_tagReader.load();
+}
+void setAddProgress(AddProgressFunction progress) {
+    g_addProgress.store(progress);
+}
+void reportAddProgress() {
+    if (const AddProgressFunction progress = g_addProgress.load()) {
+        progress();
+    }
 }
 
 int Playlist::rowTop(int) const {
@@ -25,6 +34,7 @@ int Playlist::rowAt(int) const {
 void Playlist::changed() {}
 void Playlist::viewPositionsMoved(int) {}
 void Playlist::viewCleared() {}
+void Playlist::viewMarkerChanged() {}
 
 // Expects the lock to be held; called after the item was stored at `slot`.
 void Playlist::storeSlot(std::size_t slot) {
@@ -225,6 +235,7 @@ void Playlist::setPlaying(int position) {
         itemAt(position).playing = true;
     }
     marker_changed = true;
+    viewMarkerChanged();
 }
 
 void Playlist::clearPlaying() {
@@ -317,7 +328,7 @@ bool Playlist::moveMarked(int delta) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const int n = count();
-        if (n < 2 || n > kMaxMoveItems) {
+        if (n < 2) {
             return false;
         }
         if (shift < 0) {

@@ -19,6 +19,14 @@ using TagReadFunction = void (*)(MediaItem& item);
 void setTagReader(TagReadFunction reader);
 TagReadFunction tagReader();
 
+// Called once for every file an addition looks at (adding a folder, a drop,
+// the entries of a playlist file), so that a long addition can keep the
+// windows alive and show that it is busy. None is installed by default.
+using AddProgressFunction = void (*)();
+void setAddProgress(AddProgressFunction progress);
+// The additions' call of the installed function.
+void reportAddProgress();
+
 // An ordered list of media items. Items stay where they were stored (appends
 // go to the end, a removal fills its hole with the last stored item); the
 // display and play order is the `order` array, one storage index per
@@ -106,12 +114,10 @@ public:
     bool anyMarked() const;
 
     // Moves the marked items together by `delta` positions (negative = up),
-    // limited to the list's ends. Lists of fewer than 2 or more than
-    // kMaxMoveItems items do not move. True when something moved.
+    // limited to the list's ends; a list of fewer than 2 items does not
+    // move. True when something moved.
     bool moveMarked(int delta);
     std::uint32_t maxOrder() const;
-
-    static constexpr int kMaxMoveItems = 16383;
 
     // Set by every change of content or order; the owner clears it after saving.
     bool modified = false;
@@ -129,6 +135,8 @@ protected:
     virtual void viewPositionsMoved(int delta);
     // The view resets its scroll offsets when the list is cleared.
     virtual void viewCleared();
+    // The playing marker was set or cleared (setPlaying, clearPlaying).
+    virtual void viewMarkerChanged();
 
 private:
     void removeLocked(int position, std::vector<std::int32_t>* positionOfSlot);

@@ -72,6 +72,7 @@ int Playlist::addPath(std::string_view path, const std::optional<std::string>& t
 
 int Playlist::addPathInFolder(std::string_view absolutePath, const std::optional<std::string>& title,
                               std::uint32_t duration, const FolderEntries* folder) {
+    reportAddProgress();
     if (absolutePath.empty()) {
         return -1;
     }
@@ -192,6 +193,19 @@ int Playlist::openPlaylistFile(std::string_view playlistPath) {
     int result = -2;
     if (hasExtension(path, "lpl")) {
         result = loadPlaylistFile(*this, path);
+    } else if (hasExtension(path, "xspf")) {
+        // A list that names a track's title names its artist and album too;
+        // the tags of such an item are not read, so they come from the list.
+        result = readXspfPlaylist(path, [this, &add](const XspfTrack& track) {
+            const int before = count();
+            const int position = add(track.location, track.title, track.duration);
+            if (track.title && position == before && count() == before + 1) {
+                MediaItem& item = itemAt(position);
+                item.artist = track.creator;
+                item.album = track.album;
+            }
+            return position;
+        });
     } else {
         for (const PlaylistFormat& format : kFormats) {
             if (hasExtension(path, format.extension)) {

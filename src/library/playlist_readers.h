@@ -26,6 +26,25 @@ int readTtplPlaylist(const std::string& path, const PlaylistEntrySink& add);
 int readTtblPlaylist(const std::string& path, const PlaylistEntrySink& add);
 int readFplPlaylist(const std::string& path, const PlaylistEntrySink& add);
 
+// One track of an XSPF playlist: its location as a path the other readers
+// would hand on (a "file:" URL, a path relative to the list with its
+// %-escapes decoded, or another URL), its title when the list gives one
+// (then the tags are not read), creator and album, and its duration in
+// whole seconds (0 = unknown).
+struct XspfTrack {
+    std::string location;
+    std::optional<std::string> title;
+    std::string creator;
+    std::string album;
+    std::uint32_t duration = 0;
+};
+using XspfTrackSink = std::function<int(const XspfTrack& track)>;
+
+// XSPF: every playlist/trackList/track with a non-empty "location" (the first
+// of several), read through the XML service; -2 when the XML cannot be
+// loaded.
+int readXspfPlaylist(const std::string& path, const XspfTrackSink& add);
+
 // Files of this size or more are not read as FPL playlists.
 constexpr std::int64_t kMaxFplBytes = 8 * 1024 * 1024;
 

@@ -2,6 +2,19 @@
 
 #include <cstring>
 
+TagTail readTagTail(FileReader& reader) {
+    TagTail tail;
+    if (reader.seek(-static_cast<std::int64_t>(TagTail::kSize), SeekOrigin::End)) {
+        tail.count = reader.read(tail.bytes, TagTail::kSize);
+        tail.fileSize = reader.tell();
+    } else if (reader.seek(0, SeekOrigin::Start)) {
+        // A file shorter than the tail.
+        tail.count = reader.read(tail.bytes, TagTail::kSize);
+        tail.fileSize = static_cast<std::int64_t>(tail.count);
+    }
+    return tail;
+}
+
 TagBlockReader::TagBlockReader(FileReader& reader) : m_reader(reader) {}
 
 bool TagBlockReader::seekTo(std::int64_t target) {

@@ -11,12 +11,28 @@
 // a seek and a read per header (the C library drops its buffer on every
 // seek). Bodies outside the block are still skipped by seeking, never read.
 // A seek may go past the end; reads there return nothing.
+// The last bytes of a file, where an ID3v1 tag and an APE tag's footer
+// before it end, read with one seek and one read for both readers (files are
+// tag-read by the thousand while adding, and most have neither).
+struct TagTail {
+    static constexpr std::size_t kSize = 160;
+    std::uint8_t bytes[kSize] = {};
+    std::size_t count = 0;  // the file's last `count` bytes (fewer when the file is shorter)
+    std::int64_t fileSize = 0;
+};
+TagTail readTagTail(FileReader& reader);
+
 class TagBlockReader {
 public:
     explicit TagBlockReader(FileReader& reader);
 
-    // The file's length (asked of the file only when needed).
-    std::int64_t size() const { return m_reader.size(); }
+    // The file's length (asked of the file once, when first needed).
+    std::int64_t size() const {
+        if (m_size < 0) {
+            m_size = m_reader.size();
+        }
+        return m_size;
+    }
     std::int64_t tell() const { return m_position; }
     // Absolute or relative to the current position; false for a negative target.
     bool seekTo(std::int64_t target);
@@ -32,6 +48,7 @@ private:
     static constexpr std::size_t kBlockSize = 4096;
 
     FileReader& m_reader;
+    mutable std::int64_t m_size = -1;
     std::int64_t m_position = 0;
     std::int64_t m_blockStart = 0;
     std::size_t m_blockLength = 0;

@@ -1,17 +1,34 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "library/tag_info.h"
 
-// Reads the tags of a whole media file by its media type (media_item.h):
-// MP3 -> ID3 version 1, then version 2.3 (whose frames replace version 1
-// values); OGG -> Vorbis comments; ASF, WMA, WMV -> the ASF header. Any other
-// type, or a file that cannot be opened, gives nothing. Pictures are read only
-// when `sink` wants them; each is handed to the sink and kept in the result.
-// Only the header area of the file is touched. Runs on any one thread.
+// Reads the tags of a whole media file. By its media type (media_item.h):
+// MP3 -> ID3 version 1, then an APE tag, then ID3 version 2 (2.2, 2.3 or
+// 2.4), each replacing what the one before gave; OGG -> Vorbis comments; ASF,
+// WMA, WMV -> the ASF header. Among the other files by extension: FLAC ->
+// its metadata blocks; APE -> its APE tag; and the formats that joined the
+// media files later (Opus, Ogg audio, MP4/M4A, AAC, Matroska, WebM,
+// WavPack) by what their first bytes are, whatever the extension claims:
+// an ID3v2 tag or MPEG audio (read as MP3), "fLaC", "OggS" (Opus, Vorbis or
+// FLAC comments), an MP4 "ftyp" atom, or a Monkey's Audio or WavPack header
+// (their APE tag). Any other file, or one that cannot be opened, gives
+// nothing. Pictures are read only when `sink` wants them; each is handed to
+// the sink and kept in the result (front covers first, except for ID3v2.3
+// and ASF, which keep the order of the file). Only the header area of the
+// file is touched. Runs on any one thread.
 TagInfo readFileTags(std::string_view path, int mediaType, TagPictureSink* sink);
+
+// The same, asking for pictures and lyrics directly (no sink is called).
+TagInfo readFileTagsWith(std::string_view path, int mediaType, TagWants wants);
+
+// The lyric a whole media file carries in its tags (ID3v2 "SYLT" or
+// "USLT", Vorbis comments "LYRICS" or "UNSYNCEDLYRICS" in Ogg, FLAC and Opus
+// files), or nothing.
+std::optional<EmbeddedLyric> readEmbeddedLyric(std::string_view path);
 
 // The fields of a media item that tag reading fills.
 struct TagTrack {

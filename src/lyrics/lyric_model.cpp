@@ -1,62 +1,225 @@
 #include "lyrics/lyric_model.h"
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+
 #include "io/memory_files.h"
+#include "library/tag_reader.h"
+#include "lyrics/embedded_lyrics.h"
 
 namespace {
 
 // The name under which stored lyric text is parsed.
 constexpr std::string_view kStoredLyricName = "LRCFILE";
 
+// Opens a lyric source and parses it; nothing when it cannot be opened.
+std::optional<LrcDocument> parseSource(std::string_view source) {
+    const TextEncoding encoding = detectEncoding(source);
+    FileReader reader;
+    if (!reader.open(source)) {
+        return std::nullopt;
+    }
+    reader.skipMark(encoding);
+    return parseLrc(reader, encoding);
+}
+
+std::int64_t sourceSize(std::string_view source) {
+    FileReader reader;
+    return reader.open(source) ? reader.size() : 0;
+}
+
 }  // namespace
+
+// One parse on a thread of its own. The thread writes only `document` and
+// `result`, under `lock`; the model reads them once `done` is set.
+struct LyricModel::Background {
+    std::mutex lock;
+    std::atomic<bool> done{false};
+    bool fromStore = false;
+    std::optional<LrcDocument> result;
+    std::thread thread;
+};
 
 LyricModel::LyricModel(LyricStore* store, LyricTextMeasurer* measurer) : m_store(store), m_measurer(measurer) {}
 
 LyricModel::~LyricModel() {
     reset();
+    joinFinished(true);
 }
 
 void LyricModel::reset() {
     if (!m_trackPath.empty() && m_offsetDirty && m_store != nullptr) {
         m_store->saveLyricOffset(m_trackPath, m_trackStart, m_offset);
     }
+    abandonBackground();
     m_offset = 0;
     m_offsetDirty = false;
     m_entries.clear();
     m_lines.clear();
+    m_words.clear();
+    m_lineWidths.clear();
+    m_measuredLines = 0;
+    m_untimed = false;
 }
 
 void LyricModel::loadForItem(const LyricTrack& item) {
     reset();
     m_trackPath = item.path;
     m_trackStart = item.time_begin;
+    m_item = item;
     if (m_store != nullptr) {
-        if (const std::optional<std::string> text = m_store->loadLyricText(item.path, item.time_begin)) {
+        if (std::optional<std::string> text = m_store->loadLyricText(item.path, item.time_begin)) {
+            if (static_cast<std::int64_t>(text->size()) >= kBackgroundBytes) {
+                startBackground(std::move(*text), {});
+                return;
+            }
             ScopedMemoryFile file(text->data(), text->size(), kStoredLyricName);
             if (file.registered()) {
                 parse(kStoredLyricName);
             }
         }
     }
-    if (!m_entries.empty()) {
-        return;
+    if (m_entries.empty()) {
+        loadFromFiles(item);
     }
-    if (const std::optional<std::string> file = findLyricFile(item)) {
-        parse(*file);
-        if (m_panelUpdate) {
-            m_panelUpdate(0);
+}
+
+// The lyrics of the track when the stored text gave no entry: a timed lyric
+// inside the file's tags (whole files only; it is never stored, it lives in
+// the file), else the lyric files, and when neither gave timed lines, the
+// untimed lyric of the tags.
+void LyricModel::loadFromFiles(const LyricTrack& item) {
+    std::optional<EmbeddedLyricText> embedded;
+    if (item.time_begin < 0) {
+        if (const std::optional<EmbeddedLyric> lyric = readEmbeddedLyric(item.path)) {
+            embedded = embeddedLyricText(*lyric);
         }
+    }
+    bool loaded = false;
+    if (embedded && embedded->timed) {
+        install(std::move(embedded->document), true);
+        loaded = true;
+    } else if (const std::optional<std::string> file = findLyricFile(item)) {
+        if (sourceSize(*file) >= kBackgroundBytes) {
+            startBackground({}, *file);
+            return;
+        }
+        parse(*file);
+        loaded = true;
+    }
+    if (m_entries.empty() && embedded && !embedded->timed && !embedded->document.lines.empty()) {
+        reset();
+        install(std::move(embedded->document), true);
+        m_untimed = true;
+        loaded = true;
+    }
+    if (loaded && m_panelUpdate) {
+        m_panelUpdate(0);
+    }
+}
+
+void LyricModel::startBackground(std::string storedText, std::string file) {
+    auto job = std::make_shared<Background>();
+    job->fromStore = file.empty();
+    job->thread = std::thread([job, text = std::move(storedText), file = std::move(file)] {
+        std::optional<LrcDocument> document;
+        if (job->fromStore) {
+            // A name of its own: the user-interface thread may parse stored
+            // text under the usual name meanwhile.
+            static std::atomic<unsigned> counter{0};
+            const std::string name = std::string(kStoredLyricName) + "#" + std::to_string(counter++);
+            ScopedMemoryFile memory(text.data(), text.size(), name);
+            if (memory.registered()) {
+                document = parseSource(name);
+            }
+        } else {
+            document = parseSource(file);
+        }
+        std::lock_guard<std::mutex> lock(job->lock);
+        job->result = std::move(document);
+        job->done = true;
+    });
+    m_pending = std::move(job);
+}
+
+void LyricModel::abandonBackground() {
+    if (m_pending) {
+        m_abandoned.push_back(std::move(m_pending));
+        m_pending.reset();
+    }
+}
+
+void LyricModel::joinFinished(bool all) {
+    for (auto it = m_abandoned.begin(); it != m_abandoned.end();) {
+        if (all || (*it)->done) {
+            if ((*it)->thread.joinable()) {
+                (*it)->thread.join();
+            }
+            it = m_abandoned.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool LyricModel::poll() {
+    joinFinished(false);
+    if (m_measuredLines < m_lines.size()) {
+        measureLines(kLinesMeasuredPerPoll);
+    }
+    if (!m_pending || !m_pending->done) {
+        return false;
+    }
+    std::shared_ptr<Background> job = std::move(m_pending);
+    m_pending.reset();
+    if (job->thread.joinable()) {
+        job->thread.join();
+    }
+    std::optional<LrcDocument> document;
+    {
+        std::lock_guard<std::mutex> lock(job->lock);
+        document = std::move(job->result);
+    }
+    if (document) {
+        install(std::move(*document), false);
+    }
+    if (job->fromStore && m_entries.empty()) {
+        // Stored text without a time tag: the files are looked at, as for
+        // small text.
+        loadFromFiles(m_item);
+        return !m_entries.empty();
+    }
+    if (!job->fromStore && document && m_panelUpdate) {
+        m_panelUpdate(0);
+    }
+    return document.has_value();
+}
+
+void LyricModel::finishLoading() {
+    while (m_pending) {
+        if (m_pending->thread.joinable()) {
+            m_pending->thread.join();
+        }
+        poll();
+    }
+    while (m_measuredLines < m_lines.size()) {
+        measureLines(m_lines.size());
     }
 }
 
 bool LyricModel::parse(std::string_view source) {
     reset();
-    const TextEncoding encoding = detectEncoding(source);
-    FileReader reader;
-    if (!reader.open(source)) {
+    std::optional<LrcDocument> document = parseSource(source);
+    if (!document) {
         return false;
     }
-    reader.skipMark(encoding);
-    LrcDocument document = parseLrc(reader, encoding);
+    install(std::move(*document), true);
+    return true;
+}
+
+void LyricModel::install(LrcDocument document, bool measureAll) {
     const auto keep = [](std::string& field, std::optional<std::string>& value) {
         if (value) {
             field = std::move(*value);
@@ -69,16 +232,49 @@ bool LyricModel::parse(std::string_view source) {
     m_offset = document.offset;
     m_lines = std::move(document.lines);
     m_entries = std::move(document.entries);
+    m_words = std::move(document.words);
+    m_lineWidths.assign(m_lines.size(), 0);
+    m_measuredLines = 0;
     for (LyricEntry& entry : m_entries) {
-        const std::int32_t text = m_measurer != nullptr ? m_measurer->measureText(m_lines[entry.line]) : 0;
-        entry.width = text + 16;
+        entry.width = 16;
     }
+    measureLines(measureAll ? m_lines.size() : kLinesMeasuredPerPoll);
     if (!m_trackPath.empty() && m_store != nullptr) {
         if (const std::optional<std::int32_t> stored = m_store->loadLyricOffset(m_trackPath, m_trackStart)) {
             m_offset = *stored;
         }
     }
-    return true;
+}
+
+// Each line is measured once, however many time tags show it; its words
+// piece by piece, so a long line with many words is measured once over.
+void LyricModel::measureLines(std::size_t count) {
+    const auto measure = [this](std::string_view text) {
+        return m_measurer != nullptr ? m_measurer->measureText(text) : 0;
+    };
+    const std::size_t from = m_measuredLines;
+    const std::size_t to = std::min(m_lines.size(), from + count);
+    for (std::size_t line = from; line < to; ++line) {
+        m_lineWidths[line] = measure(m_lines[line]);
+        if (line >= m_words.size()) {
+            continue;
+        }
+        std::int32_t x = 0;
+        std::size_t piece = 0;
+        for (LyricWord& word : m_words[line]) {
+            const auto begin = static_cast<std::size_t>(word.begin);
+            x += measure(std::string_view(m_lines[line]).substr(piece, begin - piece));
+            word.x = x;
+            piece = begin;
+        }
+    }
+    m_measuredLines = to;
+    for (LyricEntry& entry : m_entries) {
+        const auto line = static_cast<std::size_t>(entry.line);
+        if (line >= from && line < to) {
+            entry.width = m_lineWidths[line] + 16;
+        }
+    }
 }
 
 std::optional<std::string> LyricModel::findLyricFile(const LyricTrack& item) const {

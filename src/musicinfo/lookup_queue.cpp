@@ -9,6 +9,7 @@
 #include "core/data_folders.h"
 #include "core/settings.h"
 #include "musicinfo/candidate_choice.h"
+#include "musicinfo/download_limits.h"
 #include "musicinfo/lookup_response.h"
 #include "musicinfo/lookup_url.h"
 #include "musicinfo/music_info_store.h"
@@ -48,18 +49,20 @@ std::string responseFileName(std::size_t index) {
     return tempFolder() + name;
 }
 
-void runDownload(std::size_t index, LookupRequest request, std::string host, LookupDownloads downloads) {
+void runDownload(std::size_t index, LookupRequest request, std::string host, DownloadLimits limits) {
     const std::string url = buildLookupUrl(host, request.title, request.artist, request.album, lookupMacAddress());
     const std::string target = responseFileName(index);
     Downloader downloader;
     downloader.init([](std::int32_t, std::uint32_t, std::uint32_t) { return true; }, 0);
     downloader.attempts = 1;
     downloader.pauseMs = 1000;
-    downloader.connectTimeoutMs = downloads.connectTimeoutMs;
-    downloader.stallTimeoutSeconds = downloads.stallTimeoutSeconds;
+    downloader.limits = limits;
     const bool ok = downloader.download(url, target);
     downloader.close();
-    if (!ok) {
+    std::vector<MusicCandidate> candidates;
+    if (ok) {
+        candidates = loadLookupCandidates(target);
+    } else {
         // A partial response must not be resumed by the next user of the name.
         removeDownloadFiles(target);
     }
@@ -67,6 +70,7 @@ void runDownload(std::size_t index, LookupRequest request, std::string host, Loo
     if (index < g_queue.size()) {
         if (ok) {
             g_queue[index].resultFile = target;
+            g_queue[index].candidates = std::move(candidates);
         } else {
             clearRecord(g_queue[index]);
         }
@@ -134,6 +138,7 @@ void lookupTick() {
     // runs (requests may be added meanwhile).
     for (std::size_t i = 0;; ++i) {
         LookupRequest record;
+        std::vector<MusicCandidate> candidates;
         {
             std::lock_guard<std::mutex> lock(g_queueLock);
             if (i >= g_queue.size()) {
@@ -142,6 +147,7 @@ void lookupTick() {
             if (g_queue[i].resultFile.empty()) {
                 continue;
             }
+            candidates = std::move(g_queue[i].candidates);
             record = g_queue[i];
         }
         bool automatic = settings().autoSelectDownloadMusicInfo;
@@ -149,7 +155,6 @@ void lookupTick() {
             trackSignals().clear(TrackSignals::manualRequest);
             automatic = false;
         }
-        const std::vector<MusicCandidate> candidates = loadLookupCandidates(record.resultFile);
         const LookupQuery query{record.title, record.artist, record.album};
         const int choice = chooseCandidate(candidates, query, automatic, record.path, record.time_begin);
         if (choice >= 0) {
@@ -167,7 +172,7 @@ void lookupTick() {
     }
     std::size_t next = 0;
     LookupRequest request;
-    LookupDownloads downloads;
+    DownloadLimits limits = downloadLimits(DownloadKind::Answer, settings());
     {
         std::lock_guard<std::mutex> lock(g_queueLock);
         for (const LookupRequest& record : g_queue) {
@@ -185,13 +190,13 @@ void lookupTick() {
         // second download of the same record.
         g_queue[next].inProgress = true;
         request = g_queue[next];
-        downloads = g_downloads;
+        limits.connectTimeoutMs = g_downloads.connectTimeoutMs;
     }
     const std::string host = settings().musicInfoHost;
     trackSignals().clear(TrackSignals::lyricsReady);
     trackSignals().clear(TrackSignals::infoReady);
     g_downloadRunning = true;
-    g_download.thread = std::thread(runDownload, next, std::move(request), host, downloads);
+    g_download.thread = std::thread(runDownload, next, std::move(request), host, limits);
 }
 
 bool lookupBusy() {

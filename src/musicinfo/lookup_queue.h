@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "musicinfo/music_candidate.h"
+
 // The online lookup's request queue. The user-interface thread queues
 // requests and, on every tick, processes finished responses (choosing a
 // candidate and handing it to a store thread) and starts the next download;
@@ -21,6 +23,9 @@ struct LookupRequest {
     std::string album;
     std::string artist;
     std::string title;
+    // The response as read by the download thread (an answer of a few
+    // megabytes must not hold up the tick).
+    std::vector<MusicCandidate> candidates;
 };
 
 // Requests are taken only while the application runs: not while it starts
@@ -44,10 +49,11 @@ void lookupTick();
 // current track wait to be taken in.
 bool lookupBusy();
 
-// How the response is downloaded; tests shorten the time-outs.
+// How the response is downloaded: its size and time limits come from the
+// settings when the download starts (musicinfo/download_limits.h); tests
+// shorten the connection time-out.
 struct LookupDownloads {
     long connectTimeoutMs = 15000;
-    long stallTimeoutSeconds = 30;
 };
 void setLookupDownloads(const LookupDownloads& downloads);
 

@@ -9,6 +9,7 @@ std::string musicInfoDatabasePath() {
 }
 
 void createMusicInfoDatabase() {
+    setAsideUnreadableDatabase(musicInfoDatabasePath());
     SqliteConnection db(musicInfoDatabasePath());
     if (!db.isOpen()) {
         return;
@@ -30,9 +31,12 @@ void createMusicInfoDatabase() {
         "CREATE TABLE IF NOT EXISTS picture(pic_ID     INTEGER PRIMARY KEY,pic_ownID  INTEGER,pic_type   "
         "TEXT,pic_file   TEXT,pic_link   TEXT,pic_desc   TEXT,pic_length INTEGER,pic_update TEXT);",
     };
-    for (const char* sql : kTables) {
-        db.execute(sql);
-    }
+    // All tables or none: a run killed half-way leaves no half schema.
+    db.transaction([&] {
+        for (const char* sql : kTables) {
+            db.execute(sql);
+        }
+    });
 }
 
 std::optional<std::string> loadLyricText(std::string_view path, int time_begin) {

@@ -10,6 +10,8 @@
 #include <thread>
 
 #include "core/data_folders.h"
+#include "core/settings.h"
+#include "musicinfo/download_limits.h"
 #include "musicinfo/music_info_database.h"
 #include "musicinfo/sqlite_connection.h"
 #include "musicinfo/track_signals.h"
@@ -27,14 +29,14 @@ std::mutex g_runningLock;
 std::condition_variable g_runningChanged;
 int g_running = 0;
 
-bool downloadFile(const std::string& url, const std::string& target) {
+bool downloadFile(const std::string& url, const std::string& target, DownloadLimits limits) {
     const MusicStoreDownloads options = musicStoreDownloads();
     Downloader downloader;
     downloader.init([](std::int32_t, std::uint32_t, std::uint32_t) { return true; }, 0);
     downloader.attempts = options.attempts;
     downloader.pauseMs = options.pauseMs;
-    downloader.connectTimeoutMs = options.connectTimeoutMs;
-    downloader.stallTimeoutSeconds = options.stallTimeoutSeconds;
+    limits.connectTimeoutMs = options.connectTimeoutMs;
+    downloader.limits = limits;
     const bool ok = downloader.download(url, target);
     downloader.close();
     return ok;
@@ -78,13 +80,13 @@ constexpr bool N = true;   // bound as a number
 constexpr bool T = false;  // bound as text
 
 // The lyric's new lrc_ID as text, or "0".
-std::string storeLyric(const MusicCandidate& c) {
+std::string storeLyric(const MusicCandidate& c, const DownloadLimits& limits) {
     if (c.lrc.url.empty()) {
         return "0";
     }
     const std::string temporary = temporaryFileName("~MUS_LRC", nextTemporaryFileNumber());
     std::string id = "0";
-    if (downloadFile(c.lrc.url, temporary)) {
+    if (downloadFile(c.lrc.url, temporary, limits)) {
         const std::string hash = lyricHash(c.lrc.url);
         const std::string text = filterLyricBytes(readFile(temporary));
         SqliteConnection db(musicInfoDatabasePath());
@@ -112,7 +114,7 @@ bool fileSizeIs(const std::string& path, const std::string& length) {
     return !error && std::to_string(size) == length;
 }
 
-bool storePicture(const MusicPicture& picture, bool album, const std::string& owner) {
+bool storePicture(const MusicPicture& picture, bool album, const std::string& owner, const DownloadLimits& limits) {
     if (picture.url.empty()) {
         return false;
     }
@@ -130,7 +132,7 @@ bool storePicture(const MusicPicture& picture, bool album, const std::string& ow
     }
     const std::string temporary = temporaryFileName("~MUS_PIC", nextTemporaryFileNumber());
     bool ok = false;
-    if (downloadFile(picture.url, temporary)) {
+    if (downloadFile(picture.url, temporary, limits)) {
         std::error_code error;
         std::filesystem::remove(target, error);
         std::filesystem::rename(temporary, target, error);
@@ -167,13 +169,17 @@ MusicStoreDownloads musicStoreDownloads() {
     return g_downloads;
 }
 
+MusicStoreLimits musicStoreLimitsFromSettings() {
+    return {downloadLimits(DownloadKind::Lyric, settings()), downloadLimits(DownloadKind::Picture, settings())};
+}
+
 void storeMusicInfo(const MusicCandidate& candidate, std::string_view path, int time_begin) {
     {
         std::lock_guard<std::mutex> lock(g_runningLock);
         ++g_running;
     }
-    std::thread([candidate, owned = std::string(path), time_begin]() mutable {
-        storeMusicInfoNow(std::move(candidate), owned, time_begin);
+    std::thread([candidate, owned = std::string(path), time_begin, limits = musicStoreLimitsFromSettings()]() mutable {
+        storeMusicInfoNow(std::move(candidate), owned, time_begin, limits);
         std::lock_guard<std::mutex> lock(g_runningLock);
         --g_running;
         g_runningChanged.notify_all();
@@ -185,7 +191,7 @@ void waitForMusicInfoStores() {
     g_runningChanged.wait(lock, [] { return g_running == 0; });
 }
 
-void storeMusicInfoNow(MusicCandidate c, const std::string& path, int time_begin) {
+void storeMusicInfoNow(MusicCandidate c, const std::string& path, int time_begin, const MusicStoreLimits& limits) {
     SqliteConnection db(musicInfoDatabasePath());
     if (!db.isOpen()) {
         return;
@@ -207,7 +213,7 @@ void storeMusicInfoNow(MusicCandidate c, const std::string& path, int time_begin
         "INSERT INTO music(mus_ID, mus_abmID, mus_artID, mus_title, mus_lang, mus_genre, mus_rate) "
         "VALUES(?, ?, ?, ?, ?, ?, ?)",
         {{N, &c.id}, {N, &c.al_id}, {N, &c.ar_id}, {T, &c.title}, {T, &c.lang}, {T, &c.genre}, {N, &c.rate}});
-    const std::string lyricId = storeLyric(c);
+    const std::string lyricId = storeLyric(c, limits.lyric);
     const std::string form = databaseForm(path);
     const std::string start = std::to_string(time_begin);
     db.transaction([&] {
@@ -222,11 +228,11 @@ void storeMusicInfoNow(MusicCandidate c, const std::string& path, int time_begin
     bool lastStored = false;
     bool anyPicture = false;
     for (const MusicPicture& picture : c.albumPictures) {
-        lastStored = storePicture(picture, true, c.al_id);
+        lastStored = storePicture(picture, true, c.al_id, limits.picture);
         anyPicture = true;
     }
     for (const MusicPicture& picture : c.artistPictures) {
-        lastStored = storePicture(picture, false, c.ar_id);
+        lastStored = storePicture(picture, false, c.ar_id, limits.picture);
         anyPicture = true;
     }
     if (anyPicture && lastStored) {

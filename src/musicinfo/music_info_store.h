@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "musicinfo/music_candidate.h"
+#include "net/downloader.h"
 
 // Storing a chosen lookup result: a store thread per call downloads the lyric
 // and the pictures and writes the music-information database, then raises
@@ -14,21 +15,31 @@
 // and touches no shared memory besides the temporary-file counter and the
 // signal slots.
 
-// How store threads download (lyrics and pictures).
+// How store threads download (lyrics and pictures); tests shorten the
+// pause and the connection time-out.
 struct MusicStoreDownloads {
     std::uint32_t attempts = 3;
     std::int32_t pauseMs = 3000;
     long connectTimeoutMs = 15000;
-    long stallTimeoutSeconds = 30;
 };
 // Takes effect for store threads started afterwards.
 void setMusicStoreDownloads(const MusicStoreDownloads& downloads);
 MusicStoreDownloads musicStoreDownloads();
 
-// Starts a store thread with its own copy of the candidate.
+// What the lyric and the pictures of one store may take: from the settings
+// (musicinfo/download_limits.h), read by the thread that starts the store.
+struct MusicStoreLimits {
+    DownloadLimits lyric;
+    DownloadLimits picture;
+};
+MusicStoreLimits musicStoreLimitsFromSettings();
+
+// Starts a store thread with its own copy of the candidate and the limits
+// the settings give now. User-interface thread.
 void storeMusicInfo(const MusicCandidate& candidate, std::string_view path, int time_begin);
 // What a store thread does, on the calling thread.
-void storeMusicInfoNow(MusicCandidate candidate, const std::string& path, int time_begin);
+void storeMusicInfoNow(MusicCandidate candidate, const std::string& path, int time_begin,
+                       const MusicStoreLimits& limits = musicStoreLimitsFromSettings());
 // Blocks until no store thread runs (shutdown, tests).
 void waitForMusicInfoStores();
 

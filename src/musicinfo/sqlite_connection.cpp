@@ -1,14 +1,23 @@
 #include "musicinfo/sqlite_connection.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include <sqlite3.h>
 
+#include "core/diag_log.h"
+#include "io/damaged_file.h"
+
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+thread_local bool t_interactive = false;
+// Set when a wait of the user-interface thread ran out; cleared when one of
+// its statements finds the database free.
+std::atomic<bool> g_interactiveGaveUp{false};
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
@@ -20,15 +29,41 @@ bool changesData(std::string_view sql) {
 
 }  // namespace
 
-SqliteConnection::SqliteConnection(const std::string& path) {
+void SqliteConnection::setInteractiveThread(bool interactive) {
+    t_interactive = interactive;
+}
+
+int SqliteConnection::busyTimeoutForThisThread() {
+    if (!t_interactive) {
+        return kBusyTimeoutMs;
+    }
+    return g_interactiveGaveUp ? 0 : kInteractiveBusyTimeoutMs;
+}
+
+SqliteConnection::SqliteConnection(const std::string& path) : m_path(path) {
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, busyTimeoutForThisThread());
     m_db = db;
+}
+
+int SqliteConnection::note(int result) {
+    m_lastResult = result;
+    if (!t_interactive) {
+        return result;
+    }
+    if ((result & 0xFF) == SQLITE_BUSY) {
+        if (!g_interactiveGaveUp.exchange(true)) {
+            logMessage("%s is held by another program; going on without it\n", m_path.c_str());
+        }
+    } else if (result == SQLITE_OK || result == SQLITE_DONE || result == SQLITE_ROW) {
+        g_interactiveGaveUp = false;
+    }
+    return result;
 }
 
 SqliteConnection::~SqliteConnection() {
@@ -38,7 +73,7 @@ SqliteConnection::~SqliteConnection() {
 }
 
 bool SqliteConnection::execute(const char* sql) {
-    return m_db != nullptr && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return m_db != nullptr && note(sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr)) == SQLITE_OK;
 }
 
 bool SqliteConnection::run(std::string_view sql, const std::vector<SqlValue>& values,
@@ -65,7 +100,7 @@ bool SqliteConnection::run(std::string_view sql, const std::vector<SqlValue>& va
 bool SqliteConnection::runPrepared(std::string_view sql, const std::vector<SqlValue>& values,
                                    const std::function<bool(const SqlRow&)>& onRow) {
     sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr) != SQLITE_OK) {
+    if (note(sqlite3_prepare_v2(m_db, sql.data(), static_cast<int>(sql.size()), &statement, nullptr)) != SQLITE_OK) {
         sqlite3_finalize(statement);
         return false;
     }
@@ -117,7 +152,34 @@ bool SqliteConnection::runPrepared(std::string_view sql, const std::vector<SqlVa
         }
     }
     sqlite3_finalize(statement);
+    note(rc);
     return rc == SQLITE_DONE;
+}
+
+void setAsideUnreadableDatabase(const std::string& path) {
+    // A file that is not a database at all is set aside before SQLite opens
+    // it, so nothing touches the journal beside it.
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char head[16] = {};
+        const std::size_t got = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+        if (got > 0 && (got < sizeof head || std::memcmp(head, "SQLite format 3", sizeof head) != 0)) {
+            setAsideDamagedFile(path, {"-journal", "-wal", "-shm"});
+            return;
+        }
+    }
+    int result = SQLITE_OK;
+    {
+        SqliteConnection db(path);
+        if (!db.isOpen()) {
+            return;
+        }
+        db.run("SELECT count(*) FROM sqlite_master", {});
+        result = db.lastResult() & 0xFF;
+    }
+    if (result == SQLITE_NOTADB || result == SQLITE_CORRUPT) {
+        setAsideDamagedFile(path, {"-journal", "-wal", "-shm"});
+    }
 }
 
 bool SqliteConnection::transaction(const std::function<void()>& body) {

@@ -35,8 +35,22 @@ using SqlRow = std::vector<std::optional<std::string>>;
 // the object goes. Waits up to a few seconds for other connections (other
 // threads, other processes) that hold the file, so that concurrent writers do
 // not lose statements to "database is locked". Used by one thread.
+//
+// The user-interface thread must not freeze behind another program that
+// holds a database: there a connection waits at most 1 s, and once such a
+// wait ran out, connections of that thread do not wait at all (their reads
+// find nothing, as for an unknown track) until a statement finds the
+// database free again. The first wait that runs out is logged.
 class SqliteConnection {
 public:
+    static constexpr int kBusyTimeoutMs = 5000;
+    static constexpr int kInteractiveBusyTimeoutMs = 1000;
+
+    // Marks the calling thread as the user-interface thread.
+    static void setInteractiveThread(bool interactive);
+    // How long a connection made now on the calling thread waits, in ms.
+    static int busyTimeoutForThisThread();
+
     explicit SqliteConnection(const std::string& path);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
@@ -62,12 +76,25 @@ public:
 
     std::int64_t lastInsertRowId() const;
 
+    // The result code of the last statement (SQLITE_OK, SQLITE_BUSY, ...).
+    int lastResult() const { return m_lastResult; }
+
 private:
+    int note(int result);
     bool runPrepared(std::string_view sql, const std::vector<SqlValue>& values,
                      const std::function<bool(const SqlRow&)>& onRow);
 
     sqlite3* m_db = nullptr;
+    std::string m_path;
+    int m_lastResult = 0;
 };
+
+// A database file that SQLite cannot read as a database (damaged, or some
+// other file under its name) is set aside with its journal, as
+// "NAME.bad-N" and "NAME.bad-N-journal" (io/damaged_file.h), so a new one
+// can be made in its place: a stale journal beside a new database would be
+// rolled back into it. A database another program holds is left alone.
+void setAsideUnreadableDatabase(const std::string& path);
 
 // A number as an SQL literal would give it: an optional sign, decimal digits,
 // an optional fraction and exponent. Integers come back as integers (as a

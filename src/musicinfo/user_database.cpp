@@ -70,14 +70,19 @@ std::string userDatabasePath() {
 }
 
 void createUserDatabase() {
+    setAsideUnreadableDatabase(userDatabasePath());
     SqliteConnection db(userDatabasePath());
     if (!db.isOpen()) {
         return;
     }
-    db.execute(
-        "CREATE TABLE IF NOT EXISTS userMusicTrack(umt_ID    INTEGER PRIMARY KEY,umt_start INTEGER,umt_path  TEXT);");
-    db.execute("CREATE TABLE IF NOT EXISTS userMusicLrcOffset(umlo_umtID  INTEGER,umlo_offset INTEGER);");
-    db.execute("CREATE TABLE IF NOT EXISTS userMusicRating(umr_umtID INTEGER,umr_rate  INTEGER);");
+    // All tables or none: a run killed half-way leaves no half schema.
+    db.transaction([&] {
+        db.execute(
+            "CREATE TABLE IF NOT EXISTS userMusicTrack(umt_ID    INTEGER PRIMARY KEY,umt_start INTEGER,umt_path  "
+            "TEXT);");
+        db.execute("CREATE TABLE IF NOT EXISTS userMusicLrcOffset(umlo_umtID  INTEGER,umlo_offset INTEGER);");
+        db.execute("CREATE TABLE IF NOT EXISTS userMusicRating(umr_umtID INTEGER,umr_rate  INTEGER);");
+    });
 }
 
 std::string trackId(std::string_view path, int time_begin) {

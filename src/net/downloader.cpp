@@ -18,6 +18,7 @@ enum class Verdict {
     Retry,        // the server did not honour the resume: next attempt from nothing
     Fail,         // end unsuccessfully (progress is told once more)
     FailQuietly,  // end unsuccessfully without telling progress again
+    TooLarge,     // beyond the size limit: end unsuccessfully, delete what came
 };
 
 std::uint64_t fileSize(const std::string& path) {
@@ -77,7 +78,13 @@ class Downloader::Attempt : public HttpTransferHandler {
 public:
     Attempt(Downloader& owner, const std::string& target, bool http, bool ftp, std::uint32_t resumeOffset,
             const DownloadSideInfo& side)
-        : m_owner(owner), m_target(target), m_http(http), m_ftp(ftp), m_resume(resumeOffset), m_side(side) {}
+        : m_owner(owner),
+          m_target(target),
+          m_http(http),
+          m_ftp(ftp),
+          m_resume(resumeOffset),
+          m_side(side),
+          m_maxBytes(owner.limits.maxBytes) {}
     ~Attempt() override { closeTarget(); }
 
     bool onHead(const HttpHead& head) override {
@@ -88,6 +95,10 @@ public:
     bool onBody(const char* data, std::size_t size) override {
         if (!m_owner.report()) {
             m_verdict = Verdict::Fail;
+            return false;
+        }
+        if (m_maxBytes > 0 && m_owner.m_done + static_cast<std::uint64_t>(size) > m_maxBytes) {
+            m_verdict = Verdict::TooLarge;
             return false;
         }
         if (std::fwrite(data, 1, size, m_file) != size) {
@@ -110,12 +121,23 @@ public:
     }
 
 private:
+    // A length announced beyond the limit is refused before any of it comes.
+    bool tooLarge(const HttpHead& head) const {
+        return m_maxBytes > 0 && head.contentLength && *head.contentLength + (m_http ? m_resume : 0) > m_maxBytes;
+    }
+
     Verdict decide(const HttpHead& head) {
         Downloader& d = m_owner;
         const std::string side = downloadSideFile(m_target);
         if (m_http) {
             if (!head.statusKnown || head.status < 200 || head.status > 299) {
                 return Verdict::Fail;
+            }
+            if (m_resume > 0 && head.status == 200) {
+                // The whole file instead of the rest: taken from the start in
+                // this attempt (a stale side file must not cost the only one).
+                removeFile(side);
+                m_resume = 0;
             }
             if (m_resume > 0 && head.status != 206) {
                 removeFile(side);
@@ -124,6 +146,9 @@ private:
             if (head.lastModified && m_resume > 0 && *head.lastModified != m_side.lastModified) {
                 removeFile(side);
                 return Verdict::Retry;
+            }
+            if (tooLarge(head)) {
+                return Verdict::TooLarge;
             }
             d.m_total = static_cast<std::uint32_t>(head.contentLength.value_or(0)) + m_resume;
             if (m_resume > 0 && d.m_total != m_side.total) {
@@ -143,6 +168,8 @@ private:
             }
         } else if (head.statusKnown && (head.status < 200 || head.status > 299)) {
             return Verdict::Fail;
+        } else if (tooLarge(head)) {
+            return Verdict::TooLarge;
         }
         if (!d.report()) {
             return Verdict::Fail;
@@ -159,8 +186,9 @@ private:
     const std::string& m_target;
     const bool m_http;
     const bool m_ftp;
-    const std::uint32_t m_resume;
+    std::uint32_t m_resume;
     const DownloadSideInfo m_side;
+    const std::uint64_t m_maxBytes;
     std::FILE* m_file = nullptr;
     Verdict m_verdict = Verdict::Fail;
 };
@@ -173,6 +201,7 @@ void Downloader::init(Progress progress, std::int32_t userValue) {
     m_done = 0;
     m_attemptCount = 0;
     m_resumed = false;
+    m_tooLarge = false;
     pauseMs = 1000;
     attempts = 5;
 }
@@ -187,6 +216,7 @@ bool Downloader::download(const std::string& url, const std::string& target) {
     m_done = 0;
     m_attemptCount = 0;
     m_resumed = false;
+    m_tooLarge = false;
     if (url.empty() || target.empty() || url.size() >= kUrlLimit) {
         return false;
     }
@@ -224,8 +254,10 @@ bool Downloader::download(const std::string& url, const std::string& target) {
             break;
         }
         HttpTransferOptions options;
-        options.connectTimeoutMs = connectTimeoutMs;
-        options.stallTimeoutSeconds = stallTimeoutSeconds;
+        options.connectTimeoutMs = limits.connectTimeoutMs;
+        options.lowSpeedBytesPerSecond = limits.lowSpeedBytesPerSecond;
+        options.lowSpeedSeconds = limits.lowSpeedSeconds;
+        options.totalTimeoutSeconds = limits.totalTimeoutSeconds;
         if (http && resume > 0) {
             options.headers.push_back("Range: bytes=" + std::to_string(resume) + "-");
         }
@@ -243,6 +275,11 @@ bool Downloader::download(const std::string& url, const std::string& target) {
                 close();
                 return false;
             }
+            if (attempt.verdict() == Verdict::TooLarge) {
+                // Nothing of it is kept, nor anything to resume it by.
+                m_tooLarge = true;
+                removeDownloadFiles(target);
+            }
             break;
         }
         if (!flushed) {
@@ -250,6 +287,10 @@ bool Downloader::download(const std::string& url, const std::string& target) {
         }
         if (m_total != 0 && m_done != m_total) {
             continue;
+        }
+        // Without a length, a body cut by a time-out is not known to be whole.
+        if (outcome == HttpOutcome::TimedOut) {
+            break;
         }
         close();
         removeFile(side);

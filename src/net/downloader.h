@@ -13,10 +13,24 @@
 //   offset 4: the server's Last-Modified value, up to 4095 bytes, then a zero byte
 // A resume is only tried when that file is there; the server must then answer
 // 206 with the same Last-Modified and a size that adds up, otherwise the next
-// attempt starts from nothing. https and ftp go the direct way: no resume.
+// attempt starts from nothing; a plain 200 answer to a resume request is the
+// whole file, taken from the start within the same attempt. https and ftp go
+// the direct way: no resume.
 //
 // One object per download, used by one thread (the caller's); downloads in
 // other threads share nothing with it.
+
+// What one download may take. A file larger than `maxBytes` is refused while
+// it arrives: the transfer stops and the partial target and its side file
+// are deleted (a server that never stops sending must not fill the disk).
+struct DownloadLimits {
+    std::uint64_t maxBytes = 0;  // the whole file, in bytes; 0: no limit
+    long connectTimeoutMs = 15000;
+    long lowSpeedBytesPerSecond = 256;  // a transfer slower than this ...
+    long lowSpeedSeconds = 15;          // ... for this long ends the attempt
+    long totalTimeoutSeconds = 0;       // one attempt's whole time; 0: none
+};
+
 class Downloader {
 public:
     // (user value, bytes done, bytes expected or 0) -> false to cancel.
@@ -43,10 +57,10 @@ public:
     // Wait before every attempt after the first, and the number of attempts.
     std::int32_t pauseMs = 1000;
     std::uint32_t attempts = 5;
-    // A server that does not take the connection, or stops sending, is given up
-    // after these; the next attempt may then resume.
-    long connectTimeoutMs = 15000;
-    long stallTimeoutSeconds = 30;
+    // A server that does not take the connection, sends too slowly or too
+    // long is given up after these; the next attempt may then resume. A file
+    // beyond the size limit ends the download.
+    DownloadLimits limits;
     // The internet library; unit tests of the decisions put a scripted one here.
     using Transport = HttpOutcome (*)(const std::string& url, const HttpTransferOptions& options,
                                       HttpTransferHandler& handler);
@@ -56,6 +70,8 @@ public:
     std::uint32_t done() const { return m_done; }
     std::uint32_t attemptCount() const { return m_attemptCount; }
     bool resumed() const { return m_resumed; }
+    // The last download ended because the file was larger than the limit.
+    bool tooLarge() const { return m_tooLarge; }
 
 private:
     class Attempt;
@@ -68,6 +84,7 @@ private:
     std::uint32_t m_done = 0;
     std::uint32_t m_attemptCount = 0;
     bool m_resumed = false;
+    bool m_tooLarge = false;
 };
 
 // The side file of a target.

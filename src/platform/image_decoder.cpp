@@ -20,10 +20,30 @@ bool decodePicture(std::span<const std::uint8_t> data, PictureKind kind, int wid
         if (!buffer.open(QIODevice::ReadOnly)) {
             return false;
         }
-        const char* format = kind == PictureKind::Bmp ? "bmp" : kind == PictureKind::Gif ? "gif" : "jpeg";
+        const char* format = kind == PictureKind::Bmp   ? "bmp"
+                             : kind == PictureKind::Gif ? "gif"
+                             : kind == PictureKind::Png ? "png"
+                                                        : "jpeg";
         QImageReader reader(&buffer, format);
         reader.setAutoTransform(false);
         reader.setScaledSize(QSize(width, height));
+        if (kind == PictureKind::Jpeg) {
+            // Far smaller than the picture (a cover from a big scan): the
+            // JPEG decoder's own 1/2, 1/4 or 1/8 scaling, which the reader
+            // takes only on its fast path, at the size it gives exactly;
+            // the smooth scaling below then makes up the last few percent.
+            const QSize full = reader.size();
+            int shift = 0;
+            const auto scaled = [&full](int side, int by) { return (side + (1 << by) - 1) >> by; };
+            while (shift < 3 && full.isValid() && scaled(full.width(), shift + 1) * 10 >= width * 9 &&
+                   scaled(full.height(), shift + 1) * 10 >= height * 9) {
+                ++shift;
+            }
+            if (shift > 0) {
+                reader.setQuality(49);
+                reader.setScaledSize(QSize(scaled(full.width(), shift), scaled(full.height(), shift)));
+            }
+        }
         QImage image = reader.read();
         if (image.isNull()) {
             return false;

@@ -34,10 +34,22 @@ constexpr std::array kPls = {"audio/x-scpls"sv};
 constexpr std::array kAsx = {"audio/x-ms-asx"sv, "video/x-ms-asf-plugin"sv};
 constexpr std::array kWpl = {"application/vnd.ms-wpl"sv};
 constexpr std::array kCue = {"application/x-cue"sv};
+constexpr std::array kOpus = {"audio/x-opus+ogg"sv, "audio/ogg"sv, "audio/opus"sv};
+constexpr std::array kOga = {"audio/ogg"sv, "audio/x-vorbis+ogg"sv, "audio/x-flac+ogg"sv};
+constexpr std::array kM4a = {"audio/mp4"sv, "audio/x-m4a"sv, "audio/m4a"sv};
+constexpr std::array kM4b = {"audio/x-m4b"sv};
+constexpr std::array kMp4 = {"video/mp4"sv};
+constexpr std::array kAac = {"audio/aac"sv, "audio/x-aac"sv};
+constexpr std::array kMka = {"audio/x-matroska"sv};
+constexpr std::array kMkv = {"video/x-matroska"sv};
+constexpr std::array kWebm = {"video/webm"sv, "audio/webm"sv};
+constexpr std::array kWavPack = {"audio/x-wavpack"sv};
+constexpr std::array kDsf = {"audio/x-dsf"sv};
+constexpr std::array kXspf = {"application/xspf+xml"sv, "application/x-xspf+xml"sv};
 // Declared by the player's own MIME package (installed with the program).
 constexpr std::array kLumistoPlaylist = {"application/x-lumisto-playlist"sv};
 
-const std::array<ExtensionMimeTypes, 43> kTable = {{
+const std::array<ExtensionMimeTypes, 55> kTable = {{
     {"avi", kAvi},
     {"vob", kVob},
     {"m1v", kMpegVideo},
@@ -71,6 +83,17 @@ const std::array<ExtensionMimeTypes, 43> kTable = {{
     {"tta", kTta},
     {"ogg", kOgg},
     {"wav", kWav},
+    {"opus", kOpus},
+    {"oga", kOga},
+    {"m4a", kM4a},
+    {"m4b", kM4b},
+    {"mp4", kMp4},
+    {"aac", kAac},
+    {"mka", kMka},
+    {"mkv", kMkv},
+    {"webm", kWebm},
+    {"wv", kWavPack},
+    {"dsf", kDsf},
     {"cue", kCue},
     {"lpl", kLumistoPlaylist},
     {"asx", kAsx},
@@ -81,6 +104,7 @@ const std::array<ExtensionMimeTypes, 43> kTable = {{
     {"ttbl", {}},
     {"ttpl", {}},
     {"wpl", kWpl},
+    {"xspf", kXspf},
 }};
 
 }  // namespace

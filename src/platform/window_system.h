@@ -62,8 +62,9 @@ public:
                                    std::uint32_t keys) = 0;
     virtual void nativeMouseWheel(int delta, int x, int y, std::uint32_t keys) = 0;
     virtual void nativeMouseLeave() = 0;
-    // Virtual-key code (the toolkit's kVk… values) and whether it was a press.
-    virtual void nativeKey(int virtualKey, bool down) = 0;
+    // Virtual-key code (the toolkit's kVk… values), whether it was a press,
+    // and the modifiers held (the toolkit's kMkShift and kMkControl).
+    virtual void nativeKey(int virtualKey, bool down, std::uint32_t keys) = 0;
     virtual void nativeActivation(bool active) = 0;
     virtual void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) = 0;
 
@@ -166,6 +167,9 @@ public:
     virtual Rect workArea() const = 0;
     // The pointer's position in screen coordinates.
     virtual Point cursorPosition() const = 0;
+    // Moves the pointer; false where the window system refuses to (an X
+    // server under Wayland moves no real pointer).
+    virtual bool setCursorPosition(Point position) = 0;
     // Handles every pending event without waiting.
     virtual void processPendingEvents() = 0;
     // Runs a nested event loop until `done` returns true; `idle` runs every

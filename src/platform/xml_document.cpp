@@ -1,5 +1,7 @@
 #include "platform/xml_document.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <mutex>
 
 #include <libxml/parser.h>
@@ -7,7 +9,9 @@
 #include <libxml/xmlIO.h>
 #include <libxml/xmlsave.h>
 
+#include "core/diag_log.h"
 #include "io/atomic_file.h"
+#include "io/exact_text.h"
 #include "io/file_reader.h"
 
 namespace {
@@ -29,12 +33,36 @@ xmlParserInputPtr refuseExternalEntity(const char*, const char*, xmlParserCtxtPt
     return nullptr;
 }
 
+// What libxml2 would print on standard error (encoding errors, I/O
+// errors) goes to the diagnostic log, so that a command's own error stays
+// the one line it prints. The text arrives in pieces; each piece is logged.
+void logLibxmlMessage(void*, const char* format, ...) {
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    logMessage("libxml2: %s", text);
+}
+
+void logLibxmlError(void*, xmlErrorPtr error) {
+    if (error != nullptr && error->message != nullptr) {
+        logMessage("libxml2: %s", error->message);
+    }
+}
+
+// libxml2 keeps its error handlers per thread; threads made later start
+// with the defaults set here.
 void initLibxml() {
     static std::once_flag once;
     std::call_once(once, [] {
         xmlInitParser();
         xmlSetExternalEntityLoader(refuseExternalEntity);
+        xmlThrDefSetGenericErrorFunc(nullptr, logLibxmlMessage);
+        xmlThrDefSetStructuredErrorFunc(nullptr, logLibxmlError);
     });
+    xmlSetGenericErrorFunc(nullptr, logLibxmlMessage);
+    xmlSetStructuredErrorFunc(nullptr, logLibxmlError);
 }
 
 // Text and CDATA children only: entity references are left out rather than
@@ -91,6 +119,20 @@ std::string declaredEncoding(std::string_view bytes) {
         }
     }
     return name;
+}
+
+// A document that says it is UTF-8 (or says nothing, which means the same),
+// as opposed to one with a UTF-16 or UTF-32 mark or another declared encoding.
+bool claimsUtf8(std::string_view bytes) {
+    if (bytes.size() >= 2 &&
+        ((bytes[0] == '\xFF' && bytes[1] == '\xFE') || (bytes[0] == '\xFE' && bytes[1] == '\xFF'))) {
+        return false;
+    }
+    if (bytes.size() >= 4 && bytes[0] == '\0') {
+        return false;
+    }
+    const std::string name = declaredEncoding(bytes);
+    return name.empty() || name == "UTF-8" || name == "UTF8";
 }
 
 // Chinese Windows files often declare GB2312 or GBK while using characters
@@ -163,6 +205,16 @@ bool XmlDocument::loadFromMemory(std::string_view bytes) {
     }
     m_impl->doc = xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr,
                                 encoding ? encoding->c_str() : nullptr, options);
+    if (m_impl->doc == nullptr && !encoding && claimsUtf8(bytes)) {
+        // A UTF-8 document with stray bytes that are not UTF-8 (a name from
+        // another system written raw by some program): each such byte is
+        // read as its escape character, so the document and every byte of
+        // those names survive (see io/exact_text.h).
+        const std::string safe = xmlSafeText(bytes);
+        if (safe != bytes) {
+            m_impl->doc = xmlReadMemory(safe.data(), static_cast<int>(safe.size()), nullptr, nullptr, options);
+        }
+    }
     return m_impl->doc != nullptr && xmlDocGetRootElement(m_impl->doc) != nullptr ? true : (m_impl->reset(), false);
 }
 
@@ -330,12 +382,24 @@ XmlElement XmlElement::firstChild(std::string_view name) const {
     return XmlElement();
 }
 
+std::optional<std::string> XmlElement::exactAttribute(std::string_view name) const {
+    std::optional<std::string> text = attribute(name);
+    if (text) {
+        *text = bytesFromExactText(*text);
+    }
+    return text;
+}
+
+void XmlElement::setExactAttribute(std::string_view name, std::string_view bytes) {
+    setAttribute(name, exactTextForm(bytes));
+}
+
 void XmlElement::setAttribute(std::string_view name, std::string_view value) {
     if (m_node == nullptr) {
         return;
     }
     const std::string n(name);
-    const std::string v(value);
+    const std::string v = xmlSafeText(value);
     // xmlSetProp would read "&name;" in the value as an entity reference;
     // the value is plain text, so the attribute is built from a text node.
     xmlAttrPtr existing = xmlHasProp(node(m_node), xml(n));
@@ -380,7 +444,7 @@ void XmlElement::appendText(std::string_view value) {
     if (m_node == nullptr) {
         return;
     }
-    const std::string v(value);
+    const std::string v = xmlSafeText(value);
     xmlNodePtr t = xmlNewDocText(node(m_node)->doc, nullptr);
     xmlNodeAddContent(t, xml(v));
     // xmlAddChild merges adjacent text nodes, which is what a writer wants.

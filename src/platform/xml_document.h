@@ -13,7 +13,10 @@
 // and never expands entity references (so a reference to a file stays
 // unread and a "billion laughs" document stays small). Documents in any
 // declared encoding are read (GBK and GB2312 as GB18030, their superset);
-// all text is handed out as UTF-8. A document belongs to one thread.
+// all text is handed out as UTF-8. A document in UTF-8 that holds stray
+// bytes that are not UTF-8 is read with those bytes as escape characters
+// (io/exact_text.h) rather than refused. Everything written is UTF-8 that
+// XML 1.0 accepts. A document belongs to one thread.
 
 class XmlDocument;
 
@@ -27,6 +30,9 @@ public:
     // The attribute's value, or nothing when the element has no such
     // attribute (an empty value is present and empty).
     std::optional<std::string> attribute(std::string_view name) const;
+    // An attribute written with setExactAttribute, as the bytes it was
+    // given (io/exact_text.h); for other text the same as `attribute`.
+    std::optional<std::string> exactAttribute(std::string_view name) const;
     // Every attribute in document order.
     std::vector<std::pair<std::string, std::string>> attributes() const;
     // The text directly inside the element (text and CDATA children).
@@ -35,7 +41,13 @@ public:
     XmlElement firstChild(std::string_view name) const;
 
     // Sets or replaces an attribute; new attributes follow the existing ones.
+    // Bytes that XML cannot carry (not UTF-8, control characters) are written
+    // as their escape characters (io/exact_text.h), so the file stays
+    // well-formed whatever the value holds.
     void setAttribute(std::string_view name, std::string_view value);
+    // For names and other text that must come back byte for byte, also when
+    // it is not UTF-8: read it with exactAttribute.
+    void setExactAttribute(std::string_view name, std::string_view bytes);
     void setIntAttribute(std::string_view name, std::int64_t value);
     // Booleans as "-1" (true) or "0" (false).
     void setFlagAttribute(std::string_view name, bool value);

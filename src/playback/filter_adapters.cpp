@@ -23,7 +23,11 @@ std::size_t StreamPullSource::readAt(std::int64_t offset, std::uint8_t* buffer, 
     if (m_stream.setPointer(offset) == 0) {
         m_stream.read(buffer, count, false, &delivered);
     }
+    const std::int64_t size = m_stream.size();
     m_stream.unlock();
+    constexpr std::int64_t kDataStart = DecodedWaveStream::kHeaderSize;
+    const bool asksForTheStart = offset <= kDataStart && offset + static_cast<std::int64_t>(count) > kDataStart;
+    m_failed = asksForTheStart && size > kDataStart && offset + static_cast<std::int64_t>(delivered) <= kDataStart;
     return delivered;
 }
 

@@ -9,15 +9,20 @@
 // runs on a streaming thread.
 
 // A decoded stream as a pull-mode byte source: each request is served under
-// the stream's lock as "position, then read".
+// the stream's lock as "position, then read". A request for the first bytes
+// of the audio that gets none although the header announces some has
+// failed: a damaged file whose decoder opens but delivers nothing must not
+// look like a track that plays (and then never moves).
 class StreamPullSource final : public PullSource {
 public:
     explicit StreamPullSource(DecodedWaveStream& stream) : m_stream(stream) {}
     std::int64_t size() override;
     std::size_t readAt(std::int64_t offset, std::uint8_t* buffer, std::size_t length) override;
+    bool failed() const override { return m_failed; }
 
 private:
     DecodedWaveStream& m_stream;
+    bool m_failed = false;  // the streaming thread's own
 };
 
 // Long blocks are transformed in pieces the equaliser can hold, so that it

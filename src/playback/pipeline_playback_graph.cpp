@@ -1,5 +1,9 @@
 #include "playback/pipeline_playback_graph.h"
 
+#include "io/file_reader.h"
+#include "playback/adts_duration.h"
+#include "io/regular_file.h"
+
 namespace {
 
 struct OwnFormatNames {
@@ -63,7 +67,9 @@ DecodedWaveStream* PipelinePlaybackGraph::streamFor(GraphRoute route) {
 
 bool PipelinePlaybackGraph::open(const std::string& path) {
     close();
-    if (!m_pipeline.create()) {
+    // A named pipe or a device under a media name would block whoever reads
+    // it first (the decoders, the file source) for good.
+    if (!isReadableRegularFile(path) || !m_pipeline.create()) {
         return false;
     }
     m_pipeline.setAudioSinkKind(m_sinkKind);
@@ -108,6 +114,12 @@ bool PipelinePlaybackGraph::open(const std::string& path) {
         m_videoHeight = height;
     }
     m_duration = m_pipeline.duration();
+    if (m_duration == 0 && route == GraphRoute::Generic) {
+        FileReader reader;
+        if (reader.open(path)) {
+            m_duration = adtsDuration(reader);
+        }
+    }
     if (m_duration == 0) {
         close();
         return false;

@@ -1,16 +1,8 @@
 #include "player/now_playing.h"
 
-#include "musicinfo/item_tags.h"
 #include "musicinfo/track_signals.h"
 #include "musicinfo/user_database.h"
-
-namespace {
-
-// The pictures a tag holds go to the cover display, which the windows bring;
-// until then reading with a sink is what makes a lookup happen.
-class CoverPictureSink final : public TagPictureSink {};
-
-}  // namespace
+#include "player/cover_set.h"
 
 void NowPlaying::storeUserData() {
     if (!m_path.empty() && m_shownRating != m_loadedRating) {
@@ -19,7 +11,7 @@ void NowPlaying::storeUserData() {
     }
 }
 
-void NowPlaying::makeCurrent(MediaItem& item) {
+bool NowPlaying::makeCurrent(MediaItem& item) {
     const bool same = item.path == m_path && item.time_begin == m_timeBegin;
     storeUserData();
     m_path = item.path;
@@ -28,14 +20,32 @@ void NowPlaying::makeCurrent(MediaItem& item) {
     m_loadedRating = loadRating(item.path, item.time_begin, stored) ? stored : 0;
     m_shownRating = m_loadedRating;
     if (same) {
-        return;
+        return false;
     }
     trackSignals().set(TrackSignals::current, item.path, item.time_begin);
-    CoverPictureSink sink;
-    readTags(item, &sink);
+    gatherCover(item);
+    m_item = item;
     m_artist = item.artist;
     m_title = displayTitle(item);
     m_lyrics.loadForItem(LyricTrack{item.path, item.time_begin, m_artist, m_title});
+    return true;
+}
+
+void NowPlaying::forget() {
+    storeUserData();
+    m_path.clear();
+    m_timeBegin = -1;
+    m_loadedRating = 0;
+    m_shownRating = 0;
+}
+
+void NowPlaying::pollInfoReady() {
+    if (m_path.empty() || !trackSignals().readyForCurrent(TrackSignals::infoReady)) {
+        return;
+    }
+    // Cleared here, or lookupBusy() would stay true until the track changes.
+    trackSignals().clear(TrackSignals::infoReady);
+    gatherCover(m_item);
 }
 
 void NowPlaying::pollLyricsReady() {

@@ -8,17 +8,27 @@
 // What happens when an item becomes the current one, apart from what windows
 // show: the previous item's changed rating is stored and the new item's is
 // loaded; a new current track becomes the current track of TrackSignals, gets
-// its lyrics loaded and its tags read as the cover gathering reads them (so an
-// unknown track is looked up online when that is on). User-interface thread.
+// its cover pictures gathered (which reads its tags, so an unknown track is
+// looked up online when that is on) and its lyrics loaded. User-interface
+// thread.
 class NowPlaying {
 public:
     explicit NowPlaying(LyricModel& lyrics) : m_lyrics(lyrics) {}
 
-    void makeCurrent(MediaItem& item);
-    // Stores a changed rating of the current item (at shutdown).
+    // True when the item is a new current track (not the one already current).
+    bool makeCurrent(MediaItem& item);
+    // Stores a changed rating of the current item (at shutdown, and before
+    // the current item goes away).
     void storeUserData();
+    // Stores a changed rating and forgets the current item (it was removed
+    // from the list or the list was emptied), so that it counts as new when
+    // it comes back.
+    void forget();
     // Reloads the lyrics when new ones for the current track were stored.
     void pollLyricsReady();
+    // Gathers the cover pictures again when the lookup stored new ones for
+    // the current track.
+    void pollInfoReady();
 
     // 0..5; the loaded value and the one shown (and changed by the user).
     int loadedRating() const { return m_loadedRating; }
@@ -30,6 +40,7 @@ private:
     LyricModel& m_lyrics;
     std::string m_path;
     int m_timeBegin = -1;
+    MediaItem m_item;  // the current item as it was made current, for gathering again
     std::string m_artist;
     std::string m_title;
     int m_loadedRating = 0;

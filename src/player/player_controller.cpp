@@ -1,6 +1,10 @@
 #include "player/player_controller.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+
+#include "core/diag_log.h"
 
 namespace {
 
@@ -90,6 +94,7 @@ bool PlayerController::playItem(int position) {
         m_views.repaintPlaylist();
     }
     stoppedByUser = false;
+    m_stallMs = 0;
     MediaItem& item = m_list->itemAt(position);
     item.last_played = m_clock.nowMs();
     const std::int64_t previousPosition = m_graph.currentPosition();
@@ -264,6 +269,42 @@ void PlayerController::seekAbsolute(std::int64_t position) {
     if (m_views.seeked) {
         m_views.seeked(position - itemStart);
     }
+}
+
+namespace {
+
+// Microseconds to 100-ns units, and sums, held at the ends of the range.
+std::int64_t hundredNanoseconds(std::int64_t us) {
+    constexpr std::int64_t kMax = INT64_MAX / 10;
+    return us > kMax ? INT64_MAX : us < -kMax ? INT64_MIN : us * 10;
+}
+
+std::int64_t saturatingAdd(std::int64_t a, std::int64_t b) {
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum)) {
+        return b > 0 ? INT64_MAX : INT64_MIN;
+    }
+    return sum;
+}
+
+}  // namespace
+
+void PlayerController::seekByMicroseconds(std::int64_t offsetUs) {
+    const std::int64_t target = saturatingAdd(m_graph.currentPosition(), hundredNanoseconds(offsetUs));
+    const std::int64_t relative = saturatingAdd(target, -itemStart);
+    if (relative >= itemLength) {
+        next();
+    } else {
+        seekAbsolute(relative < 0 ? itemStart : target);
+    }
+}
+
+void PlayerController::setPositionMicroseconds(std::int64_t positionUs) {
+    const std::int64_t position = hundredNanoseconds(positionUs);
+    if (positionUs < 0 || position > itemLength) {
+        return;
+    }
+    seekAbsolute(itemStart + position);
 }
 
 void PlayerController::jumpTo(std::int64_t position) {
@@ -513,11 +554,31 @@ void PlayerController::endOfTrack() {
     }
 }
 
+bool PlayerController::stalled(bool running, std::int64_t position) {
+    const std::uint32_t now = m_clock.nowMs();
+    const std::uint32_t step = std::min(now - m_lastTickMs, kStallStepMs);
+    m_lastTickMs = now;
+    if (!running || !wasRunning || position != m_stallPosition) {
+        m_stallPosition = position;
+        m_stallMs = 0;
+        return false;
+    }
+    m_stallMs += step;
+    return m_stallMs >= kStallMs;
+}
+
 void PlayerController::tick() {
     fadeStep();
     const bool running = m_graph.isRunning();
-    const std::int64_t relative = m_graph.currentPosition() - itemStart;
-    if (m_graph.hasGraph() && relative >= itemLength) {
+    const std::int64_t position = m_graph.currentPosition();
+    const std::int64_t relative = position - itemStart;
+    if (stalled(running, position) && m_list != nullptr && m_list->isValid(m_list->playingPosition())) {
+        MediaItem& item = m_list->itemAt(m_list->playingPosition());
+        logMessage("%s does not move on while it plays; skipped\n", item.path.c_str());
+        item.open_failed = true;
+        m_stallMs = 0;
+        advance(true);
+    } else if (m_graph.hasGraph() && relative >= itemLength) {
         endOfTrack();
     } else {
         if (fadeState != kFadeToSeek) {

@@ -34,6 +34,13 @@ class PlayerController {
 public:
     enum FadeState { kNoFade = 0, kFadeIn, kFadeToHold, kFadeToStop, kFadeToSeek, kFadeToPrevious, kFadeToNext };
     static constexpr std::int64_t kSliderUnit = 2000000;  // 0.2 s
+    // A playing item whose position has not moved for this long while the
+    // graph says it runs has failed (a stream that opens but decodes
+    // nothing): it is flagged like a file that cannot be opened and the play
+    // order moves on. Wall time, in ms; a tick counts at most kStallStepMs,
+    // so a suspended machine does not count as a stall.
+    static constexpr std::uint32_t kStallMs = 3000;
+    static constexpr std::uint32_t kStallStepMs = 500;
 
     PlayerController(PlaybackGraph& graph, const MillisecondClock& clock);
 
@@ -64,6 +71,12 @@ public:
     bool isPlaying() const { return wasRunning && fadeState != kFadeToHold && fadeState != kFadeToStop; }
     void seekFraction(int position, int maximum);
     void seekAbsolute(std::int64_t position);
+    // A remote control's seeks, in microseconds (MPRIS Seek and SetPosition),
+    // in arithmetic that saturates for any value. A relative seek before the
+    // item's start goes to its start, one to its end or beyond acts as next;
+    // an absolute position outside 0 .. the item's length is ignored.
+    void seekByMicroseconds(std::int64_t offsetUs);
+    void setPositionMicroseconds(std::int64_t positionUs);
     void setVolume(int volume);
     void toggleMute();
     void volumeStep(int steps);
@@ -104,6 +117,7 @@ private:
     void advanceOnce(bool autoplay);
     void goBack();
     void endOfTrack();
+    bool stalled(bool running, std::int64_t position);
     bool startOrSkip(int target);
     void sendVolume(int hundredths);
     void repaintPlayer();
@@ -123,4 +137,7 @@ private:
     int m_lastSent = 0;        // the last value sent to the graph
     bool m_advancing = false;  // inside advance, where failed items are skipped
     int m_skipsLeft = 0;
+    std::int64_t m_stallPosition = -1;  // the position last seen moving
+    std::uint32_t m_stallMs = 0;        // how long it has stood still while running
+    std::uint32_t m_lastTickMs = 0;
 };

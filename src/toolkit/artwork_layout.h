@@ -44,6 +44,7 @@ inline constexpr ImageRect kRepeatList{168, 35, 15, 15};
 inline constexpr ImageRect kAdd{108, 50, 15, 15};
 inline constexpr ImageRect kRemove{123, 50, 15, 15};
 inline constexpr ImageRect kEject{138, 50, 15, 15};
+inline constexpr ImageRect kLookup{108, 65, 15, 15};  // a magnifier: look the item up again
 // Rating stars, 13 x 12: five of them fill a 65-pixel star area.
 inline constexpr ImageRect kStarFull{153, 50, 13, 12};
 inline constexpr ImageRect kStarEmpty{166, 50, 13, 12};
@@ -124,6 +125,7 @@ inline constexpr NamedPiece kGearPieces[] = {
     {"add", kAdd},
     {"remove", kRemove},
     {"eject", kEject},
+    {"lookup", kLookup},
     {"star_full", kStarFull},
     {"star_empty", kStarEmpty},
     {"time_digits", kTimeDigits},

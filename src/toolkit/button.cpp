@@ -4,6 +4,8 @@
 
 namespace {
 
+constexpr int kCaptionMargin = 4;  // pixels kept free at each end of a cut caption
+
 struct ButtonLook {
     std::uint32_t background;
     std::uint32_t caption;
@@ -165,7 +167,10 @@ void CButton::DrawButton(CImage32& target, int bx, int by) const {
     const int down = state == 2 ? 1 : 0;
     if (theme->mainFont != nullptr && !text.empty()) {
         target.SetPen(look.caption);
-        DrawText(target, *theme->mainFont, text, bx, by + down, w, h, kDtCaption);
+        // A caption wider than the button (a longer translation) ends in an
+        // ellipsis inside a small margin.
+        DrawText(target, *theme->mainFont, ElideText(*theme->mainFont, text, w - 2 * kCaptionMargin), bx, by + down, w,
+                 h, kDtCaption);
     }
     if (state == 2) {
         target.SetPen(0x40000000);

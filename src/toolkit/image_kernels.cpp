@@ -97,6 +97,24 @@ void fillRowScalar(std::uint32_t* d, int n, std::uint32_t value) {
     }
 }
 
+void blendCoverageRowScalar(std::uint32_t* d, const std::uint8_t* coverage, int n, std::uint32_t pen) {
+    // round(x / 255) for 0 <= x <= 255 x 255, without a division.
+    const auto divide255 = [](std::uint32_t x) {
+        x += 128;
+        return (x + (x >> 8)) >> 8;
+    };
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t c = coverage[i];
+        std::uint32_t out = d[i] & 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const std::uint32_t v = (d[i] >> shift) & 0xFF;
+            const std::uint32_t p = (pen >> shift) & 0xFF;
+            out |= divide255(v * (255 - c) + p * c) << shift;
+        }
+        d[i] = out;
+    }
+}
+
 #if defined(__x86_64__)
 
 bool haveAvx2() {
@@ -125,6 +143,9 @@ void blendPenRow(std::uint32_t* d, int n, std::uint32_t pen) {
 void fillRow(std::uint32_t* d, int n, std::uint32_t value) {
     haveAvx2() ? fillRowAvx2(d, n, value) : fillRowSse2(d, n, value);
 }
+void blendCoverageRow(std::uint32_t* d, const std::uint8_t* coverage, int n, std::uint32_t pen) {
+    blendCoverageRowSse2(d, coverage, n, pen);
+}
 
 #else
 
@@ -148,6 +169,9 @@ void blendPenRow(std::uint32_t* d, int n, std::uint32_t pen) {
 }
 void fillRow(std::uint32_t* d, int n, std::uint32_t value) {
     fillRowScalar(d, n, value);
+}
+void blendCoverageRow(std::uint32_t* d, const std::uint8_t* coverage, int n, std::uint32_t pen) {
+    blendCoverageRowScalar(d, coverage, n, pen);
 }
 
 #endif

@@ -45,6 +45,12 @@ void mixRowsScalar(std::uint32_t* out, const std::uint32_t* top, const std::uint
 void blendPenRowScalar(std::uint32_t* d, int n, std::uint32_t pen);
 // d[i] = value.
 void fillRowScalar(std::uint32_t* d, int n, std::uint32_t value);
+// Text through its coverage mask: each colour channel becomes
+// (d x (255 - c) + pen x c) / 255 rounded to the nearest, the alpha byte of
+// d kept. (x / 255 never lies half way, so this is also d plus the
+// difference rounded half away from zero.) Coverage 0 leaves d, 255 writes
+// the pen's colour.
+void blendCoverageRowScalar(std::uint32_t* d, const std::uint8_t* coverage, int n, std::uint32_t pen);
 
 #if defined(__x86_64__)
 void blitAlphaRowSse2(std::uint32_t* d, const std::uint32_t* s, int n);
@@ -54,6 +60,8 @@ void stretchHorizontalSse2(std::uint32_t* out, const std::uint32_t* src, const S
 void mixRowsSse2(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction);
 void blendPenRowSse2(std::uint32_t* d, int n, std::uint32_t pen);
 void fillRowSse2(std::uint32_t* d, int n, std::uint32_t value);
+// (No AVX2 form: text rows are short and mostly uncovered.)
+void blendCoverageRowSse2(std::uint32_t* d, const std::uint8_t* coverage, int n, std::uint32_t pen);
 
 bool haveAvx2();
 void blitAlphaRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n);
@@ -72,5 +80,6 @@ void stretchHorizontal(std::uint32_t* out, const std::uint32_t* src, const Stret
 void mixRows(std::uint32_t* out, const std::uint32_t* top, const std::uint32_t* next, int n, int fraction);
 void blendPenRow(std::uint32_t* d, int n, std::uint32_t pen);
 void fillRow(std::uint32_t* d, int n, std::uint32_t value);
+void blendCoverageRow(std::uint32_t* d, const std::uint8_t* coverage, int n, std::uint32_t pen);
 
 }  // namespace image_kernels

@@ -6,6 +6,8 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+
 namespace image_kernels {
 
 namespace {
@@ -177,6 +179,39 @@ void fillRowSse2(std::uint32_t* d, int n, std::uint32_t value) {
         store4(d + i + 4, v);
     }
     fillRowScalar(d + i, n - i, value);
+}
+
+// Four pixels a step in unsigned 16-bit lanes: d x (255 - c) + pen x c is
+// at most 65,025, and the rounding division by 255 stays below 2^16. The
+// alpha lanes get coverage 0, which keeps the destination's alpha. Steps
+// whose four coverage bytes are all 0 (most of a text's box) are skipped.
+void blendCoverageRowSse2(std::uint32_t* d, const std::uint8_t* coverage, int n, std::uint32_t pen) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i pen16 = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(pen)), zero);
+    const __m128i full = _mm_set1_epi16(255);
+    const __m128i half = _mm_set1_epi16(128);
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const auto blend = [&](__m128i d16, __m128i c16) {
+        __m128i x = _mm_add_epi16(_mm_mullo_epi16(d16, _mm_sub_epi16(full, c16)), _mm_mullo_epi16(pen16, c16));
+        x = _mm_add_epi16(x, half);
+        return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+    };
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        int four;
+        std::memcpy(&four, coverage + i, sizeof four);
+        if (four == 0) {
+            continue;
+        }
+        __m128i c = _mm_cvtsi32_si128(four);
+        c = _mm_unpacklo_epi8(c, c);
+        c = _mm_and_si128(_mm_unpacklo_epi16(c, c), colour);
+        const __m128i dv = load4(d + i);
+        const __m128i lo = blend(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi8(c, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi8(c, zero));
+        store4(d + i, _mm_packus_epi16(lo, hi));
+    }
+    blendCoverageRowScalar(d + i, coverage + i, n - i, pen);
 }
 
 }  // namespace image_kernels

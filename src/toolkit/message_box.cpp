@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/i18n.h"
 #include "toolkit/button.h"
 #include "toolkit/draw_helpers.h"
 #include "toolkit/frame_window.h"
@@ -87,7 +88,7 @@ bool ShowMessageBox(CWindowBase* owner, const std::string& caption, const std::s
         return false;
     }
     MessageBoxWindow* self = box.get();
-    self->ok.text = "确定";
+    self->ok.text = tr("OK");
     self->ok.SetRect(withCancel ? w - 228 : w - 129, kBoxHeight - 32, kButtonWidth, kButtonHeight);
     self->ok.SetClickCallback([self](int, int) {
         self->result = true;
@@ -95,7 +96,7 @@ bool ShowMessageBox(CWindowBase* owner, const std::string& caption, const std::s
     });
     self->ok.CreateButton(self);
     if (withCancel) {
-        self->cancel.text = "取消";
+        self->cancel.text = tr("Cancel");
         self->cancel.SetRect(w - 129, kBoxHeight - 32, kButtonWidth, kButtonHeight);
         self->cancel.SetClickCallback([self](int, int) {
             self->result = false;

@@ -30,7 +30,10 @@ std::optional<PictureSize> probeBmpSize(std::span<const std::uint8_t> data) {
     if (headerSize == 12 && data.size() >= 22) {
         return PictureSize{static_cast<int>(le16(&data[18])), static_cast<int>(le16(&data[20]))};
     }
-    if (headerSize == 40 && data.size() >= 18 + 36) {
+    // The V4 and V5 headers (108 and 124 bytes, what common image tools
+    // write) begin like the 40-byte one; their extra fields (colour masks
+    // and spaces) are the decoder's business.
+    if ((headerSize == 40 || headerSize == 108 || headerSize == 124) && data.size() >= 18 + 36) {
         const auto width = static_cast<std::int32_t>(le32(&data[18]));
         const auto height = static_cast<std::int32_t>(le32(&data[22]));
         if (width < 1 || height < 1) {
@@ -47,6 +50,23 @@ std::optional<PictureSize> probeGifSize(std::span<const std::uint8_t> data) {
         return std::nullopt;
     }
     return PictureSize{static_cast<int>(le16(&data[6])), static_cast<int>(le16(&data[8]))};
+}
+
+std::optional<PictureSize> probePngSize(std::span<const std::uint8_t> data) {
+    if (data.size() < 24 || std::memcmp(data.data(), "\x89PNG\r\n\x1A\n", 8) != 0 ||
+        std::memcmp(data.data() + 12, "IHDR", 4) != 0) {
+        return std::nullopt;
+    }
+    const auto be32 = [&data](std::size_t at) {
+        return (static_cast<std::uint32_t>(data[at]) << 24) | (static_cast<std::uint32_t>(data[at + 1]) << 16) |
+               (static_cast<std::uint32_t>(data[at + 2]) << 8) | data[at + 3];
+    };
+    const std::uint32_t width = be32(16);
+    const std::uint32_t height = be32(20);
+    if (width > 0x7FFFFFFFu || height > 0x7FFFFFFFu) {
+        return std::nullopt;
+    }
+    return PictureSize{static_cast<int>(width), static_cast<int>(height)};
 }
 
 std::optional<PictureSize> probeJpgSize(std::span<const std::uint8_t> data) {

@@ -17,6 +17,9 @@ struct PictureSize {
 std::optional<PictureSize> probeBmpSize(std::span<const std::uint8_t> data);
 // "GIF87a" or "GIF89a", then unsigned 16-bit little-endian width and height.
 std::optional<PictureSize> probeGifSize(std::span<const std::uint8_t> data);
+// The PNG signature, then the IHDR chunk that must come first, with its
+// big-endian width and height (each below 2^31).
+std::optional<PictureSize> probePngSize(std::span<const std::uint8_t> data);
 // FF D8, then the markers up to the first start-of-frame, whose big-endian
 // height and width it returns. End of image or the end of the data fails.
 // 0xFF bytes before a marker byte are fill bytes.

@@ -73,6 +73,9 @@ bool CWindowBase::createTopLevel(ui::TopLevelKind kind, const CImage32* icon, CW
     m_native = std::move(native);
     surface = m_native.get();
     m_layered = false;
+    if (m_acceptsFiles) {
+        m_native->acceptFileDrops(true);
+    }
     handle = RegisterWindowObject(this);
     ApplySizeLimits();
     return true;
@@ -479,8 +482,10 @@ bool CWindowBase::IsMinimized() const {
 }
 
 void CWindowBase::AcceptFiles(bool accept) {
-    if (m_native != nullptr) {
-        m_native->acceptFileDrops(accept);
+    m_acceptsFiles = accept;
+    CWindowBase* root = handle != 0 ? Root() : this;
+    if (root->m_native != nullptr && (accept || root == this)) {
+        root->m_native->acceptFileDrops(accept);
     }
 }
 
@@ -510,4 +515,9 @@ void CWindowBase::PumpMessages() {
 ui::Point GetCursorPosition() {
     ui::WindowSystem* system = ui::windowSystem();
     return system != nullptr ? system->cursorPosition() : ui::Point{};
+}
+
+bool SetCursorPosition(ui::Point position) {
+    ui::WindowSystem* system = ui::windowSystem();
+    return system != nullptr && system->setCursorPosition(position);
 }

@@ -105,8 +105,11 @@ public:
     void Restore();
     bool IsMaximized() const;
     bool IsMinimized() const;
-    // Dropped files arrive as kMsgDropFiles.
+    // Dropped files arrive as kMsgDropFiles, at the innermost window under
+    // the point that accepts them (a child makes its top-level window take
+    // drops).
     void AcceptFiles(bool accept);
+    bool AcceptsFiles() const { return m_acceptsFiles; }
 
     // The interactive move or resize while the left button is held, started
     // from the toolkit's own hit test (edge: 1-8 as the drag mode). Where the
@@ -145,6 +148,7 @@ private:
     std::shared_ptr<TopLevelRouter> m_router;
     bool m_childVisible = false;
     bool m_enabled = true;
+    bool m_acceptsFiles = false;
     bool m_layered = false;
 };
 
@@ -168,3 +172,5 @@ ui::Rect GetScreenRect();
 ui::Rect GetWorkArea();
 // The pointer in screen coordinates; (0, 0) without a window system.
 ui::Point GetCursorPosition();
+// Moves the pointer; false where the window system cannot.
+bool SetCursorPosition(ui::Point position);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/busy_indicator.h"
 #include "toolkit/window_base.h"
 
 namespace {
@@ -153,6 +154,9 @@ void TopLevelRouter::nativeMouseMove(int x, int y, std::uint32_t keys) {
     const auto self = shared_from_this();
     m_pointerX = x;
     m_pointerY = y;
+    if (IsBusy()) {
+        return;
+    }
     if (m_dragging) {
         if ((keys & kMkLButton) != 0) {
             followFallbackDrag();
@@ -174,6 +178,9 @@ void TopLevelRouter::nativeMouseButton(ui::MouseButton button, bool down, bool d
     const auto self = shared_from_this();
     m_pointerX = x;
     m_pointerY = y;
+    if (IsBusy()) {
+        return;
+    }
     std::uint32_t message = 0;
     switch (button) {
     case ui::MouseButton::Left:
@@ -195,6 +202,9 @@ void TopLevelRouter::nativeMouseButton(ui::MouseButton button, bool down, bool d
 
 void TopLevelRouter::nativeMouseWheel(int delta, int x, int y, std::uint32_t keys) {
     const auto self = shared_from_this();
+    if (IsBusy()) {
+        return;
+    }
     const std::uintptr_t wparam = (keys & 0xFFFF) | (static_cast<std::uintptr_t>(delta & 0xFFFF) << 16);
     deliverMouse(kMsgMouseWheel, wparam, x, y);
 }
@@ -206,10 +216,11 @@ void TopLevelRouter::nativeMouseLeave() {
     }
 }
 
-void TopLevelRouter::nativeKey(int virtualKey, bool down) {
+void TopLevelRouter::nativeKey(int virtualKey, bool down, std::uint32_t keys) {
     const auto self = shared_from_this();
-    if (m_root != nullptr) {
-        m_root->WindowProc(down ? kMsgKeyDown : kMsgKeyUp, static_cast<std::uintptr_t>(virtualKey), 0);
+    if (m_root != nullptr && !IsBusy()) {
+        m_root->WindowProc(down ? kMsgKeyDown : kMsgKeyUp, static_cast<std::uintptr_t>(virtualKey),
+                           static_cast<std::intptr_t>(keys & (kMkShift | kMkControl)));
     }
 }
 
@@ -222,8 +233,20 @@ void TopLevelRouter::nativeActivation(bool active) {
 
 void TopLevelRouter::nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) {
     const auto self = shared_from_this();
-    if (m_root != nullptr) {
-        m_root->WindowProc(kMsgDropFiles, reinterpret_cast<std::uintptr_t>(&paths), MakePointParam(x, y));
+    if (m_root == nullptr || IsBusy()) {
+        return;
+    }
+    int localX = 0;
+    int localY = 0;
+    CWindowBase* target = windowAt(m_root, x, y, localX, localY);
+    // Up to the first window that takes files, in its own coordinates.
+    while (target != nullptr && !target->AcceptsFiles()) {
+        localX += target->x;
+        localY += target->y;
+        target = target->parent;
+    }
+    if (target != nullptr) {
+        target->WindowProc(kMsgDropFiles, reinterpret_cast<std::uintptr_t>(&paths), MakePointParam(localX, localY));
     }
 }
 

@@ -12,8 +12,12 @@ class CWindowBase;
 // shares its input among the window and its toolkit children: the capture
 // holder gets every mouse message, otherwise the topmost visible, enabled
 // child under the pointer; windows that asked for it get one kMsgMouseLeave
-// when the pointer is no longer over them. Also runs the fallback move and
-// resize when the window system has no interactive one.
+// when the pointer is no longer over them; dropped files go to the
+// innermost window under the point that accepts them. While the busy
+// indicator runs, input is dropped: the long operation pumps events, and a
+// click or a key then would act on a list that is still being filled. Also
+// runs the fallback move and resize when the window system has no
+// interactive one.
 class TopLevelRouter final : public ui::NativeWindowEvents, public std::enable_shared_from_this<TopLevelRouter> {
 public:
     explicit TopLevelRouter(CWindowBase& root) : m_root(&root) {}
@@ -27,7 +31,7 @@ public:
                            std::uint32_t keys) override;
     void nativeMouseWheel(int delta, int x, int y, std::uint32_t keys) override;
     void nativeMouseLeave() override;
-    void nativeKey(int virtualKey, bool down) override;
+    void nativeKey(int virtualKey, bool down, std::uint32_t keys) override;
     void nativeActivation(bool active) override;
     void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) override;
 

@@ -66,7 +66,58 @@ echo "$out" | grep -q '0:01 / 0:02  song  | second line' || fail "second lyric l
 # Without any display the player plays in the terminal (a build without
 # windows does the same anyway).
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120 "$lumisto" --set audio_sink=fake \
-    "$work/song.flac" < /dev/null 2> /dev/null) || fail "no display: exit $?: $out"
+    --set language=en "$work/song.flac" < /dev/null 2> /dev/null) || fail "no display: exit $?: $out"
 echo "$out" | grep -q '^play 1/1: song' || fail "no display: $out"
+# The terminal speaks the chosen language even on a plain C locale.
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C \
+    timeout 120 "$lumisto" play --repeat 0 --set audio_sink=fake --set language=zh_CN "$work/song.flac" \
+    < /dev/null 2> /dev/null) || fail "zh_CN: exit $?: $out"
+echo "$out" | grep -q '^播放 1/1: song' || fail "zh_CN: $out"
+echo "$out" | grep -q '^列表播放完毕$' || fail "zh_CN end: $out"
+
+# Damaged streams (four header bytes each: the decoder opens and delivers
+# nothing) and named pipes, in a folder and on the command line, are skipped
+# at once, and the list goes on to the track after them.
+streams=$top/tests/fixtures/streams
+cp "$streams/tone.flac" "$work/stall.flac"
+printf '\xff\xff\xff\xff' | dd of="$work/stall.flac" bs=1 seek=18 conv=notrunc status=none
+cp "$streams/tone.ape" "$work/stall.ape"
+printf '\xff\xff\xff\xff' | dd of="$work/stall.ape" bs=1 seek=12 conv=notrunc status=none
+mkdir "$work/pipes"
+mkfifo "$work/pipes/x.mp3" "$work/pipe.flac"
+started=$(date +%s%N)
+timeout 60 "$lumisto" play --json --set audio_sink=fake "$work/stall.flac" "$work/stall.ape" "$work/pipes" \
+    "$work/pipe.flac" "$streams/mono.mp3" < /dev/null 2> "$work/stall.err" |
+    while IFS= read -r line; do echo "$((($(date +%s%N) - started) / 1000000)) $line"; done > "$work/stall.log" ||
+    fail "damaged streams: $(cat "$work/stall.log" "$work/stall.err")"
+for skipped in "$work/stall.flac" "$work/stall.ape" "$work/pipes/x.mp3" "$work/pipe.flac"; do
+    grep -q "\"event\":\"skipped\",\"path\":\"$skipped\"" "$work/stall.log" || fail "not skipped: $skipped: $(cat "$work/stall.log")"
+done
+reached=$(grep '"event":"track"' "$work/stall.log" | head -n 1 | cut -d' ' -f1)
+[ -n "$reached" ] && [ "$reached" -lt 5000 ] || fail "the track after them came after ${reached:-never} ms"
+echo "the track after two damaged streams and two pipes began after $reached ms"
+for damaged in "$work/stall.flac" "$work/stall.ape"; do
+    set +e
+    "$lumisto" render "$damaged" "$work/out.wav" 2> /dev/null; status=$?
+    set -e
+    [ $status -eq 2 ] || fail "render of $damaged: exit $status"
+    # Whatever it left says what it holds: no header claiming audio that is not there.
+    if [ -s "$work/out.wav" ]; then
+        size=$(stat -c %s "$work/out.wav")
+        data=$(od -An -t u4 -j 40 -N 4 "$work/out.wav" | tr -d ' ')
+        [ "$data" -eq $((size - 44)) ] || fail "render of $damaged: header says $data bytes in a $size-byte file"
+    fi
+done
+
+# Titles, names and lyric lines reach the terminal without their control
+# characters.
+esc=$(printf '\033')
+bel=$(printf '\007')
+cp "$streams/mono.mp3" "$work/esc${esc}]0;owned${bel}.mp3"
+printf '[00:00.00]\033]2;x\007 sung\n' > "$work/esc${esc}]0;owned${bel}.lrc"
+out=$(timeout 60 "$lumisto" play --set audio_sink=fake "$work/esc${esc}]0;owned${bel}.mp3" < /dev/null 2> /dev/null) ||
+    fail "escapes: exit $?"
+case $out in *"$esc"* | *"$bel"*) fail "control characters reached the terminal: $(echo "$out" | od -c | head)" ;; esac
+echo "$out" | grep -qF 'esc?]0;owned?  | ?]2;x? sung' || fail "escapes: $out"
 
 echo "play_cli: all checks passed"

@@ -33,10 +33,36 @@ out=$("$lumisto" probe tags "$2/tests/fixtures/tags/v23_latin1.mp3")
 echo "$out" | tr -d ' \n' | grep -q '"album":"FixtureSongs","artist":"TheTesters","media_type":1,"pictures":\[{"description":"Front","mime_type":"image/jpeg","picture_type":3,' \
     || fail "probe tags: $out"
 
+out=$("$lumisto" probe tags "$2/tests/fixtures/tags/v24_utf8.mp3")
+echo "$out" | tr -d ' \n' | grep -q '"lyrics":{"kind":"uslt","lines":2,"timed":true}' || fail "probe tags lyrics: $out"
+echo "$out" | tr -d ' \n' | grep -q '"source":"id3v2.4","title":"晨光UTF-8"' || fail "probe tags source: $out"
+out=$("$lumisto" probe tags "$2/tests/fixtures/tags/v23_utf16.mp3")
+echo "$out" | grep -q '"lyrics"' && fail "probe tags: a lyric where there is none: $out"
+
+# lumisto render of each format that plays through the generic pipeline:
+# 16-bit 48 kHz audio of the file's length.
+for case in tone.opus:1.0 tone.m4a:1.0 tone.aac:1.04 tone.mka:1.0 tone.webm:1.0 tone.wv:1.0 tone.dsf:0.5 \
+    tone.oga:1.0; do
+    file=${case%%:*}
+    seconds=${case##*:}
+    "$lumisto" render "$2/tests/fixtures/media/$file" "$work/render.wav" > /dev/null 2>&1 || fail "render $file"
+    channels=$(od -An -tu2 -j22 -N2 "$work/render.wav" | tr -d ' ')
+    rate=$(od -An -tu4 -j24 -N4 "$work/render.wav" | tr -d ' ')
+    bytes=$(( $(stat -c %s "$work/render.wav") - 44 ))
+    [ "$rate" -eq 48000 ] || fail "render $file: rate $rate"
+    awk -v b="$bytes" -v c="$channels" -v s="$seconds" 'BEGIN { d = b / (48000 * 2 * c) - s; exit !(d < 0.1 && d > -0.1) }' \
+        || fail "render $file: $bytes bytes of $channels channels, not $seconds s"
+done
+
 printf '[ti:T]\n[00:02.50]b\n[00:01]a\n[offset:-5]\n' > "$work/a.lrc"
 out=$("$lumisto" probe lrc "$work/a.lrc")
 [ "$(echo "$out" | tr -d ' \n')" = '{"album":"","artist":"","editor":"","entries":[{"line":1,"text":"a","time":1000},{"line":0,"text":"b","time":2500}],"lines":["b","a"],"offset":-5,"title":"T"}' ] \
     || fail "probe lrc: $out"
+# Word times: the lead before the first word tag is sung from the line's time.
+printf '[00:01]Hi <00:01.50>you<00:02>\n[00:02]x\n' > "$work/words.lrc"
+out=$("$lumisto" probe lrc "$work/words.lrc")
+[ "$(echo "$out" | tr -d ' \n')" = '{"album":"","artist":"","editor":"","entries":[{"line":0,"text":"Hiyou","time":1000,"words":[{"text":"Hi","time":1000},{"text":"you","time":1500},{"text":"","time":2000}]},{"line":1,"text":"x","time":2000}],"lines":["Hiyou","x"],"offset":0,"title":""}' ] \
+    || fail "probe lrc words: $out"
 # probe image: the RLE example, hashed over little-endian 0xAARRGGBB words from the top row.
 printf 'RLE\xf1\x04\x00\x00\x00\x02\x00\x00\x00\x01\x00\x00\x00\x02\x41\x10\x20\x30\x80\x20\x40\x60\xff\xc1\x00\x00\xff\xff\xff' > "$work/example.bin"
 expected=$(printf '\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\x80\x20\x40\x60\xff\x00\x00\xff\xff\x00\x00\xff\xff\0\0\0\0' | sha256sum | cut -d' ' -f1)

@@ -41,15 +41,6 @@ for i in 0 1 2; do
 done
 songs=("$work/End to End/${titles[0]}.flac" "$work/End to End/${titles[1]}.flac" "$work/End to End/${titles[2]}.flac")
 
-mpris() { playerctl --player=lumisto "$@" 2> /dev/null; }
-wait_until() {  # SECONDS COMMAND...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-status_is() { [ "$(mpris status)" = "$1" ]; }
-title_is() { [ "$(mpris metadata xesam:title)" = "$1" ]; }
 
 record_monitor "$work/monitor.raw"
 "$lumisto" "${songs[@]}" > "$work/player.log" 2>&1 &
@@ -160,6 +151,10 @@ rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
 player_pid=$!
 wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "restart"
 wait_until 5 title_is "Second Song" || fail "the restored list's current item: '$(mpris metadata xesam:title)'"
+# A named pipe opened over MPRIS is refused at once; the player goes on answering.
+mkfifo "$work/pipe.mp3"
+mpris open "file://$work/pipe.mp3"
+wait_until 5 bash -c 'timeout 2 playerctl --player=lumisto status > /dev/null 2>&1' || fail "frozen by a named pipe"
 kill -TERM "$player_pid"
 wait "$player_pid"
 status=$?

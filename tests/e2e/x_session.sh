@@ -1,6 +1,7 @@
 # Sourced by the end-to-end scripts: a private X display with a window
 # manager and a compositor, a private PulseAudio server with a null sink,
-# all stopped by `session_cleanup`. Needs `work` (a scratch folder) set.
+# all stopped by `session_cleanup`, and the helpers the scripts share.
+# Needs `work` (a scratch folder) set.
 
 session_pids=()
 session_cleanup() {
@@ -64,3 +65,17 @@ record_monitor() {
 peak_of() {
     od -An -v -td2 -w2 -j "${2:-0}" "$1" | awk 'BEGIN { m = 0 } { v = $1 < 0 ? -$1 : $1; if (v > m) m = v } END { print m }'
 }
+
+# wait_until SECONDS COMMAND...: runs the command every 0.1 s until it
+# succeeds; 1 when it never did.
+wait_until() {
+    local tries=$(($1 * 10))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# The player as a remote control sees it (MPRIS through playerctl).
+mpris() { playerctl --player=lumisto "$@" 2> /dev/null; }
+status_is() { [ "$(mpris status)" = "$1" ]; }
+title_is() { [ "$(mpris metadata xesam:title)" = "$1" ]; }

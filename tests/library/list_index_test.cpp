@@ -49,6 +49,24 @@ TEST_F(ListIndexTest, FirstRunCreatesAnUntitledPlayingListThatSurvivesAReload) {
     EXPECT_EQ(again.ensurePlayingList(clock), path);
 }
 
+// The new list is named in the language of the moment and keeps that name
+// as stored; the root, which is never stored, follows the language.
+TEST_F(ListIndexTest, TheUntitledListKeepsTheNameItWasGiven) {
+    StillClock clock;
+    {
+        ScopedLanguage english("en");
+        ListIndex index;
+        index.load();
+        EXPECT_EQ(index.entries()[0].text, "Media Library");
+        index.ensurePlayingList(clock);
+    }
+    ListIndex again;
+    again.load();
+    ASSERT_EQ(again.entries().size(), 2u);
+    EXPECT_EQ(again.entries()[0].text, "媒体库");
+    EXPECT_EQ(again.entries()[1].text, "Untitled Playlist");
+}
+
 TEST_F(ListIndexTest, NamesOutsideThePlaylistFolderAreNotTaken) {
     writeBytes(playlistFolder() + "Manage.lst",
                "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lumisto_list_manage editing=\"\" "
@@ -60,6 +78,19 @@ TEST_F(ListIndexTest, NamesOutsideThePlaylistFolderAreNotTaken) {
     ASSERT_EQ(index.entries().size(), 2u);
     EXPECT_EQ(index.entries()[1].text, "分类");
     EXPECT_EQ(index.entries()[1].file, "");
+}
+
+TEST_F(ListIndexTest, AnIndexThatDoesNotReadIsSetAsideBeforeTheNextSave) {
+    const std::string index = playlistFolder() + "Manage.lst";
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<lumisto_list_manage playing=\"CB29FD5D.lpl\">\n\t<li";
+    writeBytes(index, damaged);
+    StillClock clock;
+    ListIndex lists;
+    lists.load();
+    EXPECT_EQ(readBytes(index + ".bad-1"), damaged);
+    lists.ensurePlayingList(clock);  // saves a new index
+    EXPECT_EQ(readBytes(index + ".bad-1"), damaged);
+    EXPECT_TRUE(std::filesystem::exists(index));
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ TEST(MediaItem, ExtensionTest) {
 }
 
 TEST(MediaItem, Classification) {
-    EXPECT_EQ(mediaExtensions().size(), 33u);
-    EXPECT_EQ(playlistExtensions().size(), 9u);
+    EXPECT_EQ(mediaExtensions().size(), 44u);
+    EXPECT_EQ(playlistExtensions().size(), 10u);
     for (std::string_view extension : mediaExtensions()) {
         EXPECT_TRUE(isMediaFile("/a/b." + std::string(extension))) << extension;
         EXPECT_FALSE(isPlaylistFile("/a/b." + std::string(extension))) << extension;
@@ -41,7 +41,9 @@ TEST(MediaItem, Classification) {
         EXPECT_TRUE(isPlaylistFile("/a/b." + std::string(extension))) << extension;
     }
     EXPECT_FALSE(isMediaFile("/a/b.cue"));
-    EXPECT_FALSE(isMediaFile("/a/b.mp4"));
+    EXPECT_FALSE(isMediaFile("/a/b.txt"));
+    EXPECT_TRUE(isMediaFile("/a/B.OPUS"));
+    EXPECT_TRUE(isPlaylistFile("/a/b.xspf"));
 
     struct Case {
         const char* path;
@@ -118,9 +120,10 @@ TEST(MediaItem, MakingPathsAbsolute) {
 
 TEST(MediaItem, DialogFiltersCoverTheExtensions) {
     ASSERT_EQ(mediaFileFilters().size(), 23u);
-    ASSERT_EQ(playlistFileFilters().size(), 7u);
+    ASSERT_EQ(playlistFileFilters().size(), 8u);
     EXPECT_EQ(mediaFileFilters()[0].label, "所有音频视频文件");
-    EXPECT_EQ(mediaFileFilters()[3].label, "AIFF 音频文件 (*.aif; *.aifc; *.aiff)");
+    EXPECT_EQ(mediaFileFilters()[3].label, "常见音乐");
+    EXPECT_EQ(mediaFileFilters()[4].label, "AIFF 音频文件 (*.aif; *.aifc; *.aiff)");
     // The first row offers exactly the media extensions.
     std::set<std::string> offered;
     std::string patterns(mediaFileFilters()[0].patterns);
@@ -135,5 +138,6 @@ TEST(MediaItem, DialogFiltersCoverTheExtensions) {
         start = end == std::string::npos ? patterns.size() : end + 1;
     }
     EXPECT_EQ(offered, std::set<std::string>(mediaExtensions().begin(), mediaExtensions().end()));
-    EXPECT_EQ(playlistFileFilters()[0].patterns, "*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl");
+    EXPECT_EQ(playlistFileFilters()[0].patterns,
+              "*.lpl; *.fpl; *.m3u; *.m3u8; *.pls; *.ttbl; *.ttpl; *.asx; *.wpl; *.xspf");
 }

@@ -1,5 +1,6 @@
 #include "library/own_playlist_file.h"
 
+#include <filesystem>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -155,4 +156,73 @@ TEST(OwnPlaylistFile, LoadingIntoAFilledListReplacesTheMarker) {
     // Index 1 counts positions of the whole list: the second old item.
     EXPECT_EQ(list.playingPosition(), 1);
     EXPECT_EQ(list.count(), 4);
+}
+
+// Linux names are bytes: a name from another system, or one a tag reader
+// could not decode, must neither make the file unreadable nor change.
+TEST(OwnPlaylistFile, NamesThatAreNotUtf8SurviveTenRoundsByteForByte) {
+    TempFolder temp;
+    const std::string path = temp.file("list.lpl");
+    Playlist list;
+    list.append(track("/m/good.mp3"));
+    MediaItem bad = track("/m/bad\xFF.mp3");
+    bad.title = "\xB8\xE8\xC7\xFA";  // GBK, read without its code page
+    bad.artist = std::string("ctl\x01", 4);
+    list.append(bad);
+    list.append(track("/m/\xEE\xBF\xBF-real-private-use.mp3"));
+    list.setPlaying(1);
+    ASSERT_TRUE(savePlaylistFile(list, path));
+    for (int round = 0; round < 10; ++round) {
+        // Each round reads what the last one wrote and writes it again.
+        Playlist loaded;
+        ASSERT_EQ(loadPlaylistFile(loaded, path), 0) << round;
+        ASSERT_EQ(loaded.count(), 3) << round;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(loaded.itemAt(i).path, list.itemAt(i).path) << round;
+            EXPECT_EQ(loaded.itemAt(i).title, list.itemAt(i).title) << round;
+            EXPECT_EQ(loaded.itemAt(i).artist, list.itemAt(i).artist) << round;
+        }
+        EXPECT_EQ(loaded.playingPosition(), 1);
+        ASSERT_TRUE(savePlaylistFile(loaded, path)) << round;
+    }
+}
+
+TEST(OwnPlaylistFile, AKeptListThatDoesNotLoadIsSetAsideNotEmptied) {
+    TempFolder temp;
+    const struct {
+        const char* name;
+        std::string bytes;
+        int result;
+        int count;
+        bool setAside;
+    } cases[] = {
+        // What an earlier version wrote for a name with a stray byte: the
+        // raw byte in the attribute. It reads, with the byte kept.
+        {"a raw byte in a name",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<lumisto_playlist playing=\"0\">\n\t<track path=\"/a.mp3\"/>\n"
+         "\t<track path=\"/bad\xFF.mp3\"/>\n</lumisto_playlist>\n",
+         0, 2, false},
+        {"cut short", "<?xml version=\"1.0\"?>\n<lumisto_playlist playing=\"0\">\n\t<track path=\"/a.mp3\"/>\n\t<tr",
+         -2, 0, true},
+        {"a new empty list", "", -2, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = temp.file(std::string(c.name) + ".lpl");
+        writeBytes(path, c.bytes);
+        Playlist list;
+        EXPECT_EQ(loadKeptPlaylistFile(list, path), c.result);
+        EXPECT_EQ(list.count(), c.count);
+        EXPECT_EQ(std::filesystem::exists(path + ".bad-1"), c.setAside);
+        if (c.setAside) {
+            EXPECT_EQ(readBytes(path + ".bad-1"), c.bytes);
+            // What the player writes next goes beside it, not over it.
+            ASSERT_TRUE(savePlaylistFile(list, path));
+            EXPECT_EQ(readBytes(path + ".bad-1"), c.bytes);
+        }
+    }
+    Playlist raw;
+    writeBytes(temp.file("raw.lpl"), cases[0].bytes);
+    ASSERT_EQ(loadKeptPlaylistFile(raw, temp.file("raw.lpl")), 0);
+    EXPECT_EQ(raw.itemAt(1).path, "/bad\xFF.mp3");
 }

@@ -245,14 +245,16 @@ TEST(PlaylistModel, MoveMarked) {
     EXPECT_EQ(list.firstMarked(), 2);
     EXPECT_EQ(list.lastMarked(), 4);
 
-    Playlist tooLong;
-    fill(tooLong, Playlist::kMaxMoveItems + 1);
-    tooLong.toggleMark(0);
-    EXPECT_FALSE(tooLong.moveMarked(1));
-    Playlist longest;
-    fill(longest, Playlist::kMaxMoveItems);
-    longest.toggleMark(0);
-    EXPECT_TRUE(longest.moveMarked(1));
+    // Long lists move too: the scratch follows the list's size.
+    Playlist longList;
+    fill(longList, 100001);
+    longList.toggleMark(0);
+    longList.toggleMark(99999);
+    const std::string second = longList.itemAt(1).path;
+    EXPECT_TRUE(longList.moveMarked(5));
+    EXPECT_EQ(longList.firstMarked(), 1);  // limited by the lower one at the end
+    EXPECT_EQ(longList.lastMarked(), 100000);
+    EXPECT_EQ(longList.itemAt(0).path, second);
 }
 
 TEST(PlaylistModel, PlayingMarker) {

@@ -7,6 +7,7 @@
 
 #include "core/diag_log.h"
 #include "io/memory_files.h"
+#include "library/media_item.h"
 #include "library_fixtures.h"
 #include "platform/ansi_codec.h"
 #include "support/test_support.h"
@@ -174,7 +175,12 @@ TEST(PlaylistReaders, Pls) {
          "Length1=5\nTitle1=Only a title\nLength1=-1\n",
          0,
          {titled("", "Only a title", 0)}},
-        {"nothing emitted", "[playlist]\nFile1=a.mp3\n", -2, {}},
+        {"no Length lines at all: the File lines, each with the Title of its number",
+         "[playlist]\nNumberOfEntries=3\nFile1=a.mp3\nTitle1=A\nFile2=http://radio.example/live\nFile10=c.ogg\n"
+         "Title10=C\nVersion=2\n",
+         0,
+         {titled("a.mp3", "A", 0), untitled("http://radio.example/live"), titled("c.ogg", "C", 0)}},
+        {"nothing emitted", "[playlist]\nNumberOfEntries=0\n", -2, {}},
         {"refused", "File1=!a.mp3\nLength1=1\n", -1, {titled("!a.mp3", "", 1)}},
     };
     for (const Case& c : cases) {
@@ -222,6 +228,48 @@ TEST(PlaylistReaders, WplAndTtpl) {
     EXPECT_EQ(read.result, 0);
     EXPECT_EQ(read.entries, (std::vector<Entry>{untitled("D:\\中.mp3", 215), untitled("x.ogg"), untitled("y.ape")}));
     EXPECT_EQ(readWith(readTtplPlaylist, "/mem/bad.ttpl", "not xml").result, -2);
+}
+
+TEST(PlaylistReaders, Xspf) {
+    const std::string xspf =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<playlist version=\"1\" xmlns=\"http://xspf.org/ns/0/\">"
+        "<trackList>"
+        "<track><location>file:///music/A%20b%E4%B8%AD.ogg</location><title>Song &amp; Dance</title>"
+        "<creator>Singer</creator><album>Record</album><duration>183600</duration></track>"
+        "<track><location> sub/c%23d.flac </location><duration>not a number</duration></track>"
+        "<track><location>file:/short/form.mp3</location><location>second.mp3</location></track>"
+        "<track><location>http://radio.example/live</location><title></title></track>"
+        "<track><title>no location</title></track>"
+        "</trackList></playlist>";
+    ScopedMemoryFile file(xspf.data(), xspf.size(), "/mem/list.xspf");
+    std::vector<XspfTrack> tracks;
+    EXPECT_EQ(readXspfPlaylist("/mem/list.xspf",
+                               [&tracks](const XspfTrack& track) {
+                                   tracks.push_back(track);
+                                   return static_cast<int>(tracks.size()) - 1;
+                               }),
+              0);
+    ASSERT_EQ(tracks.size(), 4u);
+    EXPECT_EQ(tracks[0].location, "file:///music/A%20b%E4%B8%AD.ogg");
+    EXPECT_EQ(pathFromPlaylistFile(tracks[0].location), "/music/A b中.ogg");
+    EXPECT_EQ(tracks[0].title, "Song & Dance");
+    EXPECT_EQ(tracks[0].creator, "Singer");
+    EXPECT_EQ(tracks[0].album, "Record");
+    EXPECT_EQ(tracks[0].duration, 184u);
+    EXPECT_EQ(tracks[1].location, "sub/c#d.flac");
+    EXPECT_FALSE(tracks[1].title);
+    EXPECT_EQ(tracks[1].duration, 0u);
+    EXPECT_EQ(pathFromPlaylistFile(tracks[2].location), "/short/form.mp3");
+    EXPECT_EQ(tracks[3].location, "http://radio.example/live");
+    EXPECT_FALSE(tracks[3].title);
+
+    const auto none = [](const XspfTrack&) { return -1; };
+    const std::string empty = "<playlist><trackList/></playlist>";
+    ScopedMemoryFile emptyFile(empty.data(), empty.size(), "/mem/empty.xspf");
+    EXPECT_EQ(readXspfPlaylist("/mem/empty.xspf", none), -1);
+    const std::string broken = "<playlist><trackList>";
+    ScopedMemoryFile brokenFile(broken.data(), broken.size(), "/mem/broken.xspf");
+    EXPECT_EQ(readXspfPlaylist("/mem/broken.xspf", none), -2);
 }
 
 TEST(PlaylistReaders, TtblVersions) {

@@ -73,3 +73,43 @@ TEST(LibraryProbes, Cue) {
     EXPECT_TRUE(json["audio"].is_null());
     EXPECT_EQ(probe({"cue", temp.file("missing.cue")}).first, 2);
 }
+
+// What `probe tags` printed for the earlier fixtures before the newer tag
+// formats were read: every field it had keeps its value, only new fields
+// ("source", and "lyrics" where a lyric is) are added. The one intended
+// change: a FLAC file's title now comes from its Vorbis comments.
+TEST(LibraryProbes, TagsOfTheEarlierFixturesKeepTheirValues) {
+    const std::string cover =
+        R"([{"description":"Front","mime_type":"image/jpeg","picture_type":3,)"
+        R"("sha256":"89221cae367a53719ef1159e9dd465bab49a38fba84e18af840baeb49100ba69","size":207}])";
+    const struct {
+        const char* file;
+        std::string before;
+        const char* source;
+    } cases[] = {
+        {"v23_latin1.mp3",
+         R"({"album":"Fixture Songs","artist":"The Testers","media_type":1,"pictures":)" + cover +
+             R"(,"title":"Morning Light"})",
+         "id3v2.3"},
+        {"v23_utf16.mp3", R"({"album":"夹具之歌","artist":"测试乐队","media_type":1,"pictures":[],"title":"晨光"})",
+         "id3v2.3"},
+        {"v24.mp3",
+         R"({"album":"Four Album","artist":"Four Artist","media_type":1,"pictures":[],"title":"Four Title"})",
+         "id3v2.4"},
+        {"tagged.ogg",
+         R"({"album":"Vorbis Album","artist":"Vorbis Artist","media_type":3,"pictures":[],"title":"Vorbis 标题"})",
+         "vorbis"},
+        {"tagged.wma",
+         R"({"album":"Windows Album","artist":"Windows Artist","media_type":7,"pictures":)" + cover +
+             R"(,"title":"Windows Title"})",
+         "asf"},
+        {"titled.flac", R"({"album":"","artist":"","media_type":0,"pictures":[],"title":"Flac Title"})", "flac"},
+    };
+    for (const auto& c : cases) {
+        auto [status, json] = probe({"tags", sourcePath(std::string("tests/fixtures/tags/") + c.file)});
+        ASSERT_EQ(status, 0) << c.file;
+        EXPECT_EQ(json["source"], c.source) << c.file;
+        json.erase("source");
+        EXPECT_EQ(json, nlohmann::json::parse(c.before)) << c.file;
+    }
+}

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/probe.h"
+#include "library/tag_reader.h"
 #include "platform/ansi_codec.h"
 #include "support/test_support.h"
 
@@ -53,7 +54,9 @@ std::string runAndRead(const std::string& command) {
 
 std::vector<std::string> crossCheckFiles() {
     std::vector<std::string> files;
-    for (const char* name : {"v23_latin1.mp3", "v23_utf16.mp3", "v24.mp3", "tagged.ogg", "tagged.wma", "titled.flac"}) {
+    for (const char* name : {"v23_latin1.mp3", "v23_utf16.mp3", "v24.mp3", "tagged.ogg", "tagged.wma", "titled.flac",
+                             "v24_utf8.mp3", "v24_utf16.mp3", "v24_utf16be.mp3", "v22.mp3", "apev2.mp3", "tagged.flac",
+                             "tagged.opus", "tagged.oga", "lyrics.ogg", "tagged.m4a", "tagged.wv", "tagged.aac"}) {
         files.push_back(sourcePath(std::string("tests/fixtures/tags/") + name));
     }
     // Samples from other encoders, kept beside the repository where present.
@@ -93,6 +96,23 @@ TEST(TagCrossCheck, ProbeAgreesWithMutagen) {
             EXPECT_EQ(probed.json[field], theirs[field]) << files[i] << " " << field;
         }
         EXPECT_EQ(probed.json["pictures"], theirs["pictures"]) << files[i];
+        EXPECT_EQ(probed.json["source"], theirs["source"]) << files[i];
+
+        // The lyric itself, as the lyric model receives it.
+        const std::optional<EmbeddedLyric> lyric = readEmbeddedLyric(files[i]);
+        ASSERT_EQ(lyric.has_value(), theirs.contains("lyric")) << files[i];
+        if (lyric) {
+            EXPECT_EQ(probed.json["lyrics"]["kind"], theirs["lyric"]["kind"]) << files[i];
+            if (lyric->kind == EmbeddedLyric::Kind::Sylt) {
+                nlohmann::json synced = nlohmann::json::array();
+                for (const SyncedLyricLine& line : lyric->synced) {
+                    synced.push_back({line.time, line.text});
+                }
+                EXPECT_EQ(synced, theirs["lyric"]["synced"]) << files[i];
+            } else {
+                EXPECT_EQ(lyric->text, theirs["lyric"]["text"]) << files[i];
+            }
+        }
     }
 }
 

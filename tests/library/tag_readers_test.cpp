@@ -12,44 +12,17 @@
 #include "library/tag_reader.h"
 #include "library/vorbis_comment_tag.h"
 #include "platform/ansi_codec.h"
+#include "support/id3_builder.h"
 #include "support/test_support.h"
+#include "tag_test_fields.h"
 
 namespace {
 
-std::string be32(std::uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
-}
+using id3::frame;
+using id3::textFrame;
 
-std::string synchsafe(std::uint32_t v) {
-    return {static_cast<char>((v >> 21) & 0x7F), static_cast<char>((v >> 14) & 0x7F),
-            static_cast<char>((v >> 7) & 0x7F), static_cast<char>(v & 0x7F)};
-}
-
-// An ID3v2 frame: identifier, big-endian size, two flag bytes, body.
-std::string frame(const std::string& id, const std::string& body) {
-    return id + be32(static_cast<std::uint32_t>(body.size())) + std::string(2, '\0') + body;
-}
-
-std::string textFrame(const std::string& id, const std::string& latin1) {
-    return frame(id, std::string(1, '\0') + latin1);
-}
-
-// An ID3v2 tag of the given major version around the frames (plus padding).
 std::string id3v2(const std::string& frames, char major = 3, char flags = 0, std::size_t padding = 0) {
-    const std::string body = frames + std::string(padding, '\0');
-    return std::string("ID3") + major + '\0' + flags + synchsafe(static_cast<std::uint32_t>(body.size())) + body;
-}
-
-std::string field30(const std::string& text) {
-    std::string f = text.substr(0, 30);
-    f.resize(30, '\0');
-    return f;
-}
-
-std::string id3v1(const std::string& title, const std::string& artist, const std::string& album) {
-    std::string tag = "TAG" + field30(title) + field30(artist) + field30(album);
-    tag.resize(128, '\0');
-    return tag;
+    return id3::tag(frames, major, flags, padding);
 }
 
 // A stand-in for MPEG audio between the tags.
@@ -61,19 +34,6 @@ public:
     void pictureReady(const TagPicture& picture) override { pictures.push_back(picture); }
     std::vector<TagPicture> pictures;
 };
-
-struct Fields {
-    std::string title, artist, album;
-    bool operator==(const Fields&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& os, const Fields& f) {
-    return os << "{" << f.title << " | " << f.artist << " | " << f.album << "}";
-}
-
-Fields fieldsOf(const TagInfo& tags) {
-    return {tags.title.value_or("<none>"), tags.artist.value_or("<none>"), tags.album.value_or("<none>")};
-}
 
 TagInfo readMemory(const std::string& name, const std::string& bytes, TagPictureSink* sink = nullptr) {
     ScopedMemoryFile file(bytes.data(), bytes.size(), name);
@@ -99,8 +59,10 @@ TEST_F(TagReaders, Id3Table) {
         {"version 2.3 replaces only what it has",
          id3v2(textFrame("TIT2", "T")) + kAudio + id3v1("A", "B", "C"),
          {"T", "B", "C"}},
-        {"version 2.4 is ignored", id3v2(textFrame("TIT2", "T"), 4) + kAudio + id3v1("A", "B", "C"), {"A", "B", "C"}},
-        {"version 2.2 is ignored", id3v2(textFrame("TT2", "T"), 2) + kAudio, {"<none>", "<none>", "<none>"}},
+        {"version 2.4 replaces only what it has, like 2.3",
+         id3v2(textFrame("TIT2", "T"), 4) + kAudio + id3v1("A", "B", "C"),
+         {"T", "B", "C"}},
+        {"another major version is ignored", id3v2(textFrame("TIT2", "T"), 5) + kAudio, {"<none>", "<none>", "<none>"}},
         {"UTF-16 with FE FF is big-endian", id3v2(frame("TIT2", utf16be)) + kAudio, {"Hé", "<none>", "<none>"}},
         {"UTF-16 with FF FE is little-endian, ends at zero",
          id3v2(frame("TIT2", utf16le)) + kAudio,
@@ -405,6 +367,59 @@ TEST_F(TagReaders, WmaFixtureWithAlbumAndPicture) {
     EXPECT_EQ(sink.pictures[0].data.size(), 207u);
 }
 
+// A FLAC metadata block: last flag and type, 24-bit length, body.
+std::string flacBlock(int type, const std::string& body, bool last) {
+    const std::uint32_t n = static_cast<std::uint32_t>(body.size());
+    return std::string{static_cast<char>(type | (last ? 0x80 : 0)), static_cast<char>(n >> 16),
+                       static_cast<char>(n >> 8), static_cast<char>(n)} +
+           body;
+}
+
+std::string flacPicture(const std::string& mime, const std::string& data, std::uint32_t dataLength) {
+    return be32(3) + be32(static_cast<std::uint32_t>(mime.size())) + mime + be32(5) + "Front" + std::string(16, '\0') +
+           be32(dataLength) + data;
+}
+
+TEST_F(TagReaders, FlacPictures) {
+    const std::string info = flacBlock(0, std::string(34, '\x11'), false);
+    const std::string cover = flacPicture("image/png", "PNGDATA", 7);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::vector<std::string> pictures;  // the data of each picture
+    };
+    const std::vector<Case> cases = {
+        {"after the stream information", "fLaC" + info + flacBlock(6, cover, true), {"PNGDATA"}},
+        {"two, with padding between",
+         "fLaC" + info + flacBlock(6, cover, false) + flacBlock(1, std::string(100, '\0'), false) +
+             flacBlock(6, flacPicture("image/jpeg", "JPG", 3), true),
+         {"PNGDATA", "JPG"}},
+        {"behind an ID3v2 tag", id3v2(textFrame("TIT2", "x")) + "fLaC" + flacBlock(6, cover, true), {"PNGDATA"}},
+        {"nothing after the last block", "fLaC" + flacBlock(0, "", true) + flacBlock(6, cover, true), {}},
+        {"a picture longer than its block", "fLaC" + flacBlock(6, flacPicture("image/png", "PNG", 900), true), {}},
+        {"cut short", "fLaC" + info + flacBlock(6, cover, true).substr(0, 30), {}},
+        {"not FLAC", "OggS" + flacBlock(6, cover, true), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PictureCollector sink;
+        const TagInfo tags = readMemory("song.flac", c.bytes, &sink);
+        std::vector<std::string> data;
+        for (const TagPicture& picture : tags.pictures) {
+            data.emplace_back(picture.data.begin(), picture.data.end());
+        }
+        EXPECT_EQ(data, c.pictures);
+        EXPECT_FALSE(tags.title.has_value());  // comments are not read
+    }
+    PictureCollector sink;
+    const TagInfo first = readMemory("song.flac", cases[0].bytes, &sink);
+    ASSERT_EQ(first.pictures.size(), 1u);
+    EXPECT_EQ(first.pictures[0].mime_type, "image/png");
+    EXPECT_EQ(first.pictures[0].description, "Front");
+    EXPECT_EQ(first.pictures[0].picture_type, 3);
+    EXPECT_TRUE(readMemory("song.flac", cases[0].bytes).pictures.empty());  // only when asked for
+}
+
 TEST_F(TagReaders, MediaTypes) {
     const std::pair<const char*, int> cases[] = {
         {"a.mp3", 1}, {"A.MP3", 1},  {"mp3", 0},   {".mp3", 1},        {"a.mpeg", 2}, {"a.MPG", 2},
@@ -512,17 +527,17 @@ TEST_F(TagReaders, TrackPass) {
     EXPECT_TRUE(known.lookups.empty());
     EXPECT_EQ(sink.pictures.size(), 1u);
 
-    // A FLAC file gets no title from its own metadata; the lookup uses the
-    // file name.
+    // A FLAC file gets its title from its Vorbis comments (its media type
+    // stays "other"), and the lookup asks with it.
     const std::string flac = sourcePath("tests/fixtures/tags/titled.flac");
     FakeInfoSource flacSource;
     flacSource.known = false;
     TagTrack flacTrack{flac, -1, 0, "", "", ""};
     readTrackTags(flacTrack, &sink, &flacSource, options);
-    EXPECT_EQ(flacTrack.title, "");
+    EXPECT_EQ(flacTrack.title, "Flac Title");
     EXPECT_EQ(flacTrack.media_type, kMediaTypeOther);
     ASSERT_EQ(flacSource.lookups.size(), 1u);
-    EXPECT_EQ(flacSource.lookups[0], flac + "|-1|||titled");
+    EXPECT_EQ(flacSource.lookups[0], flac + "|-1|||Flac Title");
 
     // A missing file keeps the item's fields, and the merge still runs.
     TagTrack missing{"/no/such/file.mp3", -1, 0, "Kept", "", ""};

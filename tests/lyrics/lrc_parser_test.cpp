@@ -1,4 +1,5 @@
 // The LRC line scan, time tags, ID tags, offsets and the exchange sort.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,50 @@ TEST(LrcParser, TimeTagsAndLineText) {
     }
 }
 
+TEST(LrcParser, WordTags) {
+    // Each case: LRC text -> the first line's text, and its words as
+    // (time, byte offset in the text); no words = timed as a whole.
+    using Words = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* text;
+        const char* line;
+        Words words;
+    };
+    const Case cases[] = {
+        {"[00:01.00]<00:01.00>Hel<00:01.50>lo <00:02.00>you", "Hello you", {{1000, 0}, {1500, 3}, {2000, 6}}},
+        {"[00:01.00]Lead <00:01.40>in", "Lead in", {{1400, 5}}},            // the lead is sung from the line's time
+        {"[00:01]<00:01>a<00:02>\n[00:02]b", "a", {{1000, 0}, {2000, 1}}},  // a closing tag at the next line
+        {"[00:01]<00:01>a <00:01>b", "a b", {{1000, 0}, {1000, 2}}},        // equal times are in order
+        {"[00:01]<00:01.5>a<00:01.2>b", "ab", {}},                          // out of order
+        {"[00:01]<1:2x>a <00:02>b", "a b", {}},                             // malformed
+        {"[00:01]<00:01<00:02>>a", "a", {}},                                // nested
+        {"[00:01]<00:01>a <00:03>b\n[00:02]c", "a b", {}},                  // past the next line
+        {"[00:05]<00:04>early", "early", {}},                               // before the line
+        {"[00:01]I <3 you", "I <3 you", {}},                                // a space: no tag
+        {"[00:01]a<00:02", "a<00:02", {}},                                  // unclosed
+        {"[00:01]<a>b<>", "<a>b<>", {}},                                    // no digit: text
+        {"[00:01]<00:01>a<00:02>b[x", "ab", {{1000, 0}, {2000, 1}}},        // tags inside the kept text only
+    };
+    for (const Case& c : cases) {
+        const LrcDocument d = parseText(c.text);
+        ASSERT_FALSE(d.lines.empty()) << c.text;
+        ASSERT_EQ(d.words.size(), d.lines.size()) << c.text;
+        EXPECT_EQ(d.lines[0], c.line) << c.text;
+        Words words;
+        for (const LyricWord& word : d.words[0]) {
+            words.emplace_back(word.time, word.begin);
+        }
+        EXPECT_EQ(words, c.words) << c.text;
+    }
+
+    // A line with two time tags keeps its words for the entry they fit,
+    // and only that entry is timed by them.
+    const LrcDocument chorus = parseText("[00:01][00:09]<00:01>la <00:02>la\n[00:05]verse\n");
+    ASSERT_EQ(chorus.entries.size(), 3u);
+    EXPECT_TRUE(wordTimesFit(chorus.entries, 0, chorus.words[0]));
+    EXPECT_FALSE(wordTimesFit(chorus.entries, 2, chorus.words[0]));
+}
+
 TEST(LrcParser, IdTagsAndOffsets) {
     struct Case {
         const char* text;
@@ -118,6 +163,64 @@ TEST(LrcParser, ExchangeSortOrders) {
     EXPECT_EQ(shown(abc), (std::vector<Shown>{{10000, "B"}, {10000, "C"}, {20000, "A"}}));
     const LrcDocument cba = parseText("[00:20]A\n[00:20]B\n[00:10]C\n");
     EXPECT_EQ(shown(cba), (std::vector<Shown>{{10000, "C"}, {20000, "B"}, {20000, "A"}}));
+}
+
+namespace {
+
+// The exchange procedure itself, O(n^2): the reference the fast sort must
+// match entry for entry.
+void exchangeSort(std::vector<LyricEntry>& entries) {
+    for (std::size_t n = 0; n + 1 < entries.size(); ++n) {
+        for (std::size_t i = n + 1; i < entries.size(); ++i) {
+            if (entries[i].time < entries[n].time) {
+                std::swap(entries[n], entries[i]);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(LrcParser, SortEqualsTheExchangeProcedureOnRandomInput) {
+    std::mt19937 random(18);
+    // Few distinct times make long runs of equal ones, where the order is
+    // the procedure's own; negative times compare signed.
+    const struct {
+        std::size_t size;
+        int distinct;
+    } shapes[] = {{0, 1}, {1, 1}, {2, 1}, {3, 2}, {7, 2}, {50, 3}, {200, 10}, {1000, 4}, {2000, 500}, {20000, 50}};
+    for (const auto& shape : shapes) {
+        for (int sample = 0; sample < (shape.size < 1000 ? 40 : 2); ++sample) {
+            std::vector<LyricEntry> entries(shape.size);
+            std::uniform_int_distribution<int> time(-shape.distinct / 2, shape.distinct - shape.distinct / 2);
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                entries[i] = {time(random) * 10, static_cast<std::int32_t>(i), 0};
+            }
+            std::vector<LyricEntry> expected = entries;
+            exchangeSort(expected);
+            sortLyricEntries(entries);
+            ASSERT_EQ(entries.size(), expected.size());
+            for (std::size_t i = 0; i < entries.size(); ++i) {
+                ASSERT_EQ(entries[i].line, expected[i].line) << "size " << shape.size << ", at " << i;
+            }
+        }
+    }
+}
+
+TEST(LrcParser, OneLyricIsBoundedInEntriesAndBytes) {
+    std::string many;
+    for (int i = 0; i < 200000; ++i) {
+        many += "[" + std::to_string(i % 7) + ":00]x\n";
+    }
+    const LrcDocument cut = parseText(many);
+    EXPECT_EQ(cut.entries.size(), kMaxLyricEntries);
+    std::string wide;
+    while (wide.size() < 2 * static_cast<std::size_t>(kMaxLyricBytes)) {
+        wide += "[00:01.00]" + std::string(200, 'w') + "\n";
+    }
+    const LrcDocument cutWide = parseText(wide);
+    EXPECT_LT(cutWide.entries.size(), 2 * static_cast<std::size_t>(kMaxLyricBytes) / 211);
+    EXPECT_GE(cutWide.entries.size(), static_cast<std::size_t>(kMaxLyricBytes) / 211);
 }
 
 TEST(LrcParser, LinesKeepFileOrderAndIndexes) {

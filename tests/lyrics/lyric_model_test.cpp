@@ -266,3 +266,48 @@ TEST(LyricFileLookup, TtplayerFolder) {
 }
 
 }  // namespace
+
+// A large lyric, stored or in a file, is parsed off the calling thread: the
+// model is empty until poll takes it in, in the same order a parse gives.
+TEST(LyricModel, LargeLyricsAreParsedInTheBackground) {
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 200000; ++i) {
+        text += "[" + std::to_string(i % 13) + ":0" + std::to_string(i % 7) + "]l" + std::to_string(i % 97) + "\n";
+    }
+    FakeStore store;
+    FakeMeasurer measurer;
+    store.texts[{"/stored.mp3", -1}] = text;
+    writeBytes(folder.file("file.mp3"), "x");
+    writeBytes(folder.file("file.LRC"), text);
+
+    LyricModel reference(nullptr, &measurer);
+    ScopedMemoryFile memory(text.data(), text.size(), "BIG.LRC");
+    ASSERT_TRUE(reference.parse("BIG.LRC"));
+    ASSERT_FALSE(reference.entries().empty());
+
+    for (const std::string& path : {std::string("/stored.mp3"), folder.file("file.mp3")}) {
+        SCOPED_TRACE(path);
+        LyricModel model(&store, &measurer);
+        int panelUpdates = 0;
+        model.setPanelUpdate([&](std::int32_t) { ++panelUpdates; });
+        model.loadForItem(track(path));
+        EXPECT_TRUE(model.loading());
+        EXPECT_TRUE(model.entries().empty());
+        model.finishLoading();
+        EXPECT_FALSE(model.loading());
+        ASSERT_EQ(model.entries().size(), reference.entries().size());
+        for (std::size_t i = 0; i < model.entries().size(); ++i) {
+            ASSERT_EQ(model.entries()[i].line, reference.entries()[i].line) << i;
+            ASSERT_EQ(model.entries()[i].width, reference.entries()[i].width) << i;
+        }
+        EXPECT_EQ(panelUpdates, path == "/stored.mp3" ? 0 : 1);
+    }
+
+    // A track change while it is parsed drops the result.
+    LyricModel model(&store, &measurer);
+    model.loadForItem(track("/stored.mp3"));
+    model.loadForItem(track("/other.mp3"));
+    model.finishLoading();
+    EXPECT_TRUE(model.entries().empty());
+}

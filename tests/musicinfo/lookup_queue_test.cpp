@@ -1,9 +1,15 @@
 #include "musicinfo/lookup_queue.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "core/clock.h"
 #include "core/settings.h"
 #include "lookup_service.h"
 #include "musicinfo/candidate_choice.h"
@@ -22,8 +28,9 @@ protected:
         settings().musicInfoHost = m_service.host();
         settings().autoSelectDownloadMusicInfo = true;
         setLookupActive(true);
-        setLookupDownloads({1000, 1});
-        setMusicStoreDownloads({3, 10, 1000, 1});
+        setLookupDownloads({1000});
+        settings().downloadSlowSeconds = 1;
+        setMusicStoreDownloads({3, 10, 1000});
         setCandidateChooser({});
         for (int slot = 0; slot < TrackSignals::slotCount; ++slot) {
             trackSignals().clear(static_cast<TrackSignals::Slot>(slot));
@@ -183,4 +190,92 @@ TEST_F(LookupQueue, OneDownloadAtATime) {
     EXPECT_TRUE(lookupQueue()[1].inProgress);
     waitForLookupDownload();
     EXPECT_EQ(apiRequests(), 2u);
+}
+
+namespace {
+
+// The query value of a title as the request carries it (every byte escaped).
+std::string titleParameter(const std::string& title) {
+    std::string out = "ti=";
+    char hex[4];
+    for (const unsigned char c : title) {
+        std::snprintf(hex, sizeof hex, "%%%02x", c);
+        out += hex;
+    }
+    return out + "&";
+}
+
+}  // namespace
+
+// Answers that never end, announce 300 MB, or come a byte every half second
+// fill neither the disk nor the tick, and the lookup after them still runs.
+TEST_F(LookupQueue, HostileAnswersNeitherFillTheDiskNorHoldUpTheTick) {
+    const std::string normal = withHost(fixture("response_two_music.xml"), m_service.host());
+    const std::string music = "<music title='x' artist='y' album='z'><lrc url='http://127.0.0.1:1/l'/></music>";
+    m_service.server().route("/api/", [&](const TestHttpRequest& request) {
+        TestHttpReply reply;
+        const auto asks = [&](const char* title) {
+            return request.target.find(titleParameter(title)) != std::string::npos;
+        };
+        if (asks("Endless") || asks("Huge")) {
+            auto started = std::make_shared<bool>(false);
+            reply.stream = [started, music](std::string& piece) {
+                piece = *started ? std::string() : "<lumisto>";
+                *started = true;
+                while (piece.size() < 65536) {
+                    piece += music;
+                }
+                return true;
+            };
+            if (asks("Huge")) {
+                reply.streamLength = 300ull * 1024 * 1024;
+            }
+        } else if (asks("Drip")) {
+            reply.stream = [](std::string& piece) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                piece = "<";
+                return true;
+            };
+        } else {
+            reply.body = normal;
+        }
+        return reply;
+    });
+    requestLookup("/endless.mp3", -1, "", "", "Endless");
+    requestLookup("/huge.mp3", -1, "", "", "Huge");
+    requestLookup("/drip.mp3", -1, "", "", "Drip");
+    requestLookup("/Music/Hello.mp3", -1, "First Light", "O'Brien", "Hello World");
+
+    const auto limit = static_cast<std::uintmax_t>(settings().downloadAnswerMaxBytes);
+    std::uint32_t longestTickMs = 0;
+    std::uintmax_t largestFile = 0;
+    const auto allDone = [] {
+        for (const LookupRequest& r : lookupQueue()) {
+            if (!r.path.empty()) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int round = 0; round < 12000 && !allDone(); ++round) {
+        const std::uint32_t before = systemClock().nowMs();
+        lookupTick();
+        longestTickMs = std::max(longestTickMs, systemClock().nowMs() - before);
+        for (const auto& entry : std::filesystem::directory_iterator(tempFolder())) {
+            std::error_code error;
+            const auto size = std::filesystem::file_size(entry.path(), error);
+            largestFile = std::max(largestFile, error ? 0 : size);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    waitForMusicInfoStores();
+    std::printf("longest lookup tick while hostile answers arrived: %u ms\n", longestTickMs);
+    RecordProperty("longest_tick_ms", static_cast<int>(longestTickMs));
+
+    EXPECT_TRUE(allDone());
+    EXPECT_LE(largestFile, limit);
+    EXPECT_EQ(apiRequests(), 4u);
+    EXPECT_EQ(rows("musicTrack"), 1);  // only the answer that was whole was stored
+    EXPECT_EQ(queryText(musicInfoDatabasePath(), "SELECT mt_path FROM musicTrack"), databaseForm("/Music/Hello.mp3"));
+    EXPECT_TRUE(std::filesystem::is_empty(tempFolder()));
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/data_folders.h"
+#include "core/settings.h"
 #include "lookup_service.h"
 #include "musicinfo/music_info_database.h"
 #include "musicinfo/track_signals.h"
@@ -18,7 +19,8 @@ class MusicInfoStore : public MusicInfoTest {
 protected:
     void SetUp() override {
         MusicInfoTest::SetUp();
-        setMusicStoreDownloads({3, 10, 1000, 1});
+        setMusicStoreDownloads({3, 10, 1000});
+        settings().downloadSlowSeconds = 1;
         for (int slot = 0; slot < TrackSignals::slotCount; ++slot) {
             trackSignals().clear(static_cast<TrackSignals::Slot>(slot));
         }
@@ -206,6 +208,24 @@ TEST_F(MusicInfoStore, FailedLyricDownloadLeavesNoFiles) {
     EXPECT_EQ(value("SELECT mt_lrcID FROM musicTrack"), "0");
     EXPECT_TRUE(trackSignals().isEmpty(TrackSignals::lyricsReady));
     EXPECT_TRUE(folderEmpty(tempFolder()));
+}
+
+// A lyric or a picture beyond its size limit is refused like a failed one.
+TEST_F(MusicInfoStore, FilesBeyondTheirLimitAreNotStored) {
+    m_service.server().serveFile("/lrc/big", "[00:01.00]" + std::string(2 * 1024 * 1024, 'x'));
+    m_service.server().serveFile("/pic/big.jpg", pictureBytes(64 * 1024, 'p'));
+    MusicCandidate candidate = m_service.candidates()[2];
+    candidate.lrc.url = m_service.server().url("/lrc/big");
+    candidate.albumPictures = {{m_service.server().url("/pic/big.jpg"), "", "", "65536", "1"}};
+    candidate.artistPictures.clear();
+    MusicStoreLimits limits = musicStoreLimitsFromSettings();
+    limits.picture.maxBytes = 32 * 1024;
+    storeMusicInfoNow(candidate, "/a.mp3", -1, limits);
+    EXPECT_EQ(rows("lrc"), 0);
+    EXPECT_EQ(rows("picture"), 0);
+    EXPECT_EQ(m_service.server().requestCount("/lrc/big"), 1u);  // no second attempt
+    EXPECT_TRUE(folderEmpty(tempFolder()));
+    EXPECT_TRUE(folderEmpty(albumPictureFolder()));
 }
 
 TEST_F(MusicInfoStore, EmptyMusicTitleIsNotKnown) {

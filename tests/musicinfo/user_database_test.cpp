@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "musicinfo_fixture.h"
 
 using UserDatabase = MusicInfoTest;
@@ -123,4 +125,45 @@ TEST(LeadingInt, ReadsSignAndDigits) {
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(leadingInt(text), value) << text;
     }
+}
+
+TEST_F(UserDatabase, ADamagedDatabaseIsSetAsideWithItsJournalAndMadeAgain) {
+    const std::string path = userDatabasePath();
+    const std::string garbage(4096, 'x');
+    writeBytes(path, garbage);
+    writeBytes(path + "-journal", "stale journal");
+    createUserDatabase();
+    EXPECT_EQ(readBytes(path + ".bad-1"), garbage);
+    EXPECT_EQ(readBytes(path + ".bad-1-journal"), "stale journal");
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+    saveRating("/a.mp3", -1, 4);
+    int value = 0;
+    EXPECT_TRUE(loadRating("/a.mp3", -1, value));
+    EXPECT_EQ(value, 4);
+    // A sound database is left where it is.
+    createUserDatabase();
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad-2"));
+}
+
+// Another program holding the database must not freeze the user interface:
+// there the first wait is short, and later ones do not wait at all until the
+// database is free again.
+TEST_F(UserDatabase, TheUserInterfaceThreadWaitsBrieflyForAHeldDatabase) {
+    saveRating("/a.mp3", -1, 3);
+    SqliteConnection other(userDatabasePath());
+    ASSERT_TRUE(other.execute("BEGIN EXCLUSIVE"));
+
+    EXPECT_EQ(SqliteConnection::busyTimeoutForThisThread(), SqliteConnection::kBusyTimeoutMs);
+    SqliteConnection::setInteractiveThread(true);
+    EXPECT_EQ(SqliteConnection::busyTimeoutForThisThread(), SqliteConnection::kInteractiveBusyTimeoutMs);
+    int value = 0;
+    EXPECT_FALSE(loadRating("/a.mp3", -1, value));  // gives up after the short wait
+    EXPECT_EQ(SqliteConnection::busyTimeoutForThisThread(), 0);
+    EXPECT_FALSE(loadRating("/a.mp3", -1, value));
+
+    ASSERT_TRUE(other.execute("COMMIT"));
+    EXPECT_TRUE(loadRating("/a.mp3", -1, value));
+    EXPECT_EQ(value, 3);
+    EXPECT_EQ(SqliteConnection::busyTimeoutForThisThread(), SqliteConnection::kInteractiveBusyTimeoutMs);
+    SqliteConnection::setInteractiveThread(false);
 }

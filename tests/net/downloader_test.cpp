@@ -1,7 +1,10 @@
 #include "net/downloader.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,8 +38,8 @@ void prepare(Downloader& downloader, std::uint32_t attempts, std::vector<std::st
         7);
     downloader.attempts = attempts;
     downloader.pauseMs = 10;
-    downloader.connectTimeoutMs = 1000;
-    downloader.stallTimeoutSeconds = 1;
+    downloader.limits.connectTimeoutMs = 1000;
+    downloader.limits.lowSpeedSeconds = 1;
 }
 
 std::vector<std::string> folderEntries(const TempFolder& folder) {
@@ -134,22 +137,28 @@ TEST(Downloader, CutTransferResumesWithRange) {
     EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"out.bin"});
 }
 
-// Each refusal of a resume costs one attempt; the next one starts from nothing.
+// A refused resume costs one attempt and the next one starts from nothing;
+// a plain 200 answer is the whole file and is taken within the same attempt.
 TEST(Downloader, RefusedResumeStartsAgainFromNothing) {
     const std::string body = patternBytes(5000);
     struct Case {
         const char* name;
         std::function<TestHttpReply(const TestHttpRequest&, int)> later;
+        std::uint32_t attempts;
     };
     const std::vector<Case> cases = {
         {"200 to the range request",
-         [&](const TestHttpRequest& r, int) { return testFileReply(r, body, kLastModified, false); }},
+         [&](const TestHttpRequest& r, int) { return testFileReply(r, body, kLastModified, false); }, 2},
         {"changed Last-Modified",
          [&](const TestHttpRequest& r, int call) {
              return testFileReply(r, body, call == 1 ? "Wed, 02 Dec 2026 10:00:00 GMT" : kLastModified);
-         }},
-        {"changed size", [&](const TestHttpRequest& r,
-                             int call) { return testFileReply(r, call == 1 ? body + "more" : body, kLastModified); }},
+         },
+         3},
+        {"changed size",
+         [&](const TestHttpRequest& r, int call) {
+             return testFileReply(r, call == 1 ? body + "more" : body, kLastModified);
+         },
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -161,13 +170,31 @@ TEST(Downloader, RefusedResumeStartsAgainFromNothing) {
         prepare(downloader, 3);
         ASSERT_TRUE(downloader.download(server.url("/file.bin"), target));
         const auto requests = server.requests();
-        ASSERT_EQ(requests.size(), 3u);
+        ASSERT_EQ(requests.size(), c.attempts);
         EXPECT_EQ(requests[1].header("range"), "bytes=1000-");
-        EXPECT_EQ(requests[2].header("range"), "");
+        EXPECT_EQ(requests.back().header("range"), c.attempts == 2 ? "bytes=1000-" : "");
         EXPECT_EQ(readBytes(target), body);
-        EXPECT_EQ(downloader.attemptCount(), 3u);
+        EXPECT_EQ(downloader.attemptCount(), c.attempts);
         EXPECT_FALSE(std::filesystem::exists(target + ".DFI"));
     }
+}
+
+// A side file left by a killed run makes the first request a resume; a
+// server that answers it with the whole file costs the single attempt of a
+// lookup nothing.
+TEST(Downloader, AStaleSideFileDoesNotFailASingleAttempt) {
+    TestHttpServer server;
+    const std::string body = patternBytes(3000);
+    server.route("/file.bin", [&](const TestHttpRequest& r) { return testFileReply(r, body, kLastModified, false); });
+    TempFolder folder;
+    const std::string target = folder.file("~MUSINFO.000.TMP");
+    writeBytes(target, "left by a killed run");
+    writeBytes(target + ".DFI", formatDownloadSideFile({9999, "Mon, 01 Jan 2024 00:00:00 GMT"}));
+    Downloader downloader;
+    prepare(downloader, 1);
+    ASSERT_TRUE(downloader.download(server.url("/file.bin"), target));
+    EXPECT_EQ(readBytes(target), body);
+    EXPECT_FALSE(std::filesystem::exists(target + ".DFI"));
 }
 
 TEST(Downloader, FailedAttemptLeavesSideFileInItsLayout) {
@@ -342,6 +369,85 @@ TEST(DownloadSideFile, ReadsWhatItWrites) {
         if (c.ok) {
             EXPECT_EQ(info.total, c.total);
             EXPECT_EQ(info.lastModified, c.date);
+        }
+    }
+}
+
+// A server that never stops, announces too much, or sends next to nothing
+// must not fill the disk or hold the thread: the limits end the download,
+// and nothing of a refused file stays behind.
+TEST(Downloader, SizeSpeedAndTimeLimitsEndTheDownload) {
+    TestHttpServer server;
+    const std::string block(4096, 'x');
+    server.route("/endless", [&](const TestHttpRequest&) {
+        TestHttpReply reply;
+        reply.stream = [&](std::string& piece) {
+            piece = block;
+            return true;
+        };
+        return reply;
+    });
+    server.route("/huge", [&](const TestHttpRequest&) {
+        TestHttpReply reply;
+        reply.streamLength = 300ull * 1024 * 1024;
+        reply.stream = [&](std::string& piece) {
+            piece = block;
+            return true;
+        };
+        return reply;
+    });
+    server.route("/drip", [](const TestHttpRequest&) {
+        TestHttpReply reply;
+        reply.stream = [](std::string& piece) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            piece = "x";
+            return true;
+        };
+        return reply;
+    });
+    server.route("/steady", [&](const TestHttpRequest&) {
+        TestHttpReply reply;
+        reply.stream = [](std::string& piece) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            piece.assign(1024, 'y');  // fast enough, but it never ends
+            return true;
+        };
+        return reply;
+    });
+    constexpr std::uint64_t kLimit = 64 * 1024;
+    const struct {
+        const char* name;
+        const char* path;
+        bool tooLarge;
+    } cases[] = {
+        {"an endless body", "/endless", true},
+        {"a length beyond the limit", "/huge", true},
+        {"one byte every half second", "/drip", false},
+        {"a steady body beyond the total time", "/steady", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string target = folder.file("~MUSINFO.000.TMP");
+        std::uint64_t largest = 0;
+        Downloader downloader;
+        downloader.init(
+            [&](std::int32_t, std::uint32_t, std::uint32_t) {
+                std::error_code error;
+                const auto size = std::filesystem::file_size(target, error);
+                largest = std::max<std::uint64_t>(largest, error ? 0 : size);
+                return true;
+            },
+            0);
+        downloader.attempts = 1;
+        downloader.limits.maxBytes = kLimit;
+        downloader.limits.lowSpeedSeconds = 1;
+        downloader.limits.totalTimeoutSeconds = 2;
+        EXPECT_FALSE(downloader.download(server.url(c.path), target));
+        EXPECT_EQ(downloader.tooLarge(), c.tooLarge);
+        EXPECT_LE(largest, kLimit);
+        if (c.tooLarge) {
+            EXPECT_TRUE(folderEntries(folder).empty());
         }
     }
 }

@@ -47,6 +47,11 @@ TEST(DesktopEntry, DeclaresWhatThePlayerOpens) {
     EXPECT_EQ(entryValue(entry, "Name"), "Lumisto");
     EXPECT_EQ(entryValue(entry, "Exec"), "lumisto %F");
     EXPECT_EQ(entryValue(entry, "Icon"), "lumisto");
+    // Menus show the entry in English and in Chinese.
+    for (const std::string key : {"Name", "GenericName", "Comment"}) {
+        EXPECT_FALSE(entryValue(entry, key).empty()) << key;
+        EXPECT_FALSE(entryValue(entry, key + "[zh_CN]").empty()) << key;
+    }
     EXPECT_EQ(splitList(entryValue(entry, "Categories")), (std::vector<std::string>{"AudioVideo", "Audio", "Player"}));
     // The same list, in the same order, as the remote control reports.
     EXPECT_EQ(splitList(entryValue(entry, "MimeType")), MprisService::supportedMimeTypes());

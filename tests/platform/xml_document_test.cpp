@@ -143,3 +143,43 @@ TEST(XmlDocument, BillionLaughsStaysSmallAndFast) {
         EXPECT_LT(doc.serialize().size(), 10000u);
     }
 }
+
+TEST(XmlDocument, WritesOnlyWhatXmlCarriesAndReadsStrayBytes) {
+    XmlDocument doc;
+    doc.create();
+    XmlElement root = doc.appendRoot("r");
+    root.setAttribute("plain", "bad\xFF");
+    root.setAttribute("control", std::string("a\x01\0b", 4));
+    root.setExactAttribute("exact", "bad\xFF\xEE\xBF\xBF");
+    root.appendText("text\xFE");
+    const std::string written = doc.serialize();
+    XmlDocument back;
+    ASSERT_TRUE(back.loadFromMemory(written)) << written;
+    EXPECT_EQ(back.root().attribute("plain"), "bad\xEE\xBF\xBF");
+    EXPECT_EQ(back.root().exactAttribute("plain"), "bad\xFF");
+    EXPECT_EQ(back.root().exactAttribute("control"), std::string("a\x01\0b", 4));
+    EXPECT_EQ(back.root().exactAttribute("exact"), "bad\xFF\xEE\xBF\xBF");
+    EXPECT_EQ(back.root().text(), "text\xEE\xBF\xBE");
+
+    // A UTF-8 document with raw bytes that are not UTF-8 (an earlier writer's
+    // names) reads, each such byte as its escape; one that declares another
+    // encoding is read in that encoding, and real damage still fails.
+    const struct {
+        const char* name;
+        std::string text;
+        std::optional<std::string> exact;
+    } cases[] = {
+        {"undeclared", "<r a=\"x\xFFy\"/>", "x\xFFy"},
+        {"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"\xB8\xE8\"/>", "\xB8\xE8"},
+        {"declared GBK", "<?xml version=\"1.0\" encoding=\"GBK\"?><r a=\"\xB8\xE8\"/>", "\xE6\xAD\x8C"},
+        {"stray byte and broken", "<r a=\"\xFF\"><s></r>", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XmlDocument d;
+        ASSERT_EQ(d.loadFromMemory(c.text), c.exact.has_value());
+        if (c.exact) {
+            EXPECT_EQ(d.root().exactAttribute("a"), c.exact);
+        }
+    }
+}

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -131,8 +132,22 @@ TEST_F(GraphTest, LosslessAt48kIsBitExactAndSeeksContinueFromThere) {
 
 TEST_F(GraphTest, RefusalsLeaveNoGraph) {
     writeBytes(folder.file("noise.mp3"), std::string(4096, '\x55'));
+    // Four damaged header bytes: the decoder opens, announces the whole
+    // length, and then delivers nothing.
+    const auto damaged = [&](const std::string& name, std::size_t at) {
+        std::string bytes = readBytes(fixture("streams/" + name));
+        bytes.replace(at, 4, "\xFF\xFF\xFF\xFF");
+        const std::string path = folder.file("damaged-" + name);
+        writeBytes(path, bytes);
+        return path;
+    };
+    // Named pipes would block the first reader for good.
+    for (const char* name : {"pipe.flac", "pipe.wav"}) {
+        ASSERT_EQ(::mkfifo(folder.file(name).c_str(), 0600), 0);
+    }
     for (const std::string& path :
-         {fixture("media/empty.wav"), folder.file("missing.flac"), folder.file("noise.mp3")}) {
+         {fixture("media/empty.wav"), folder.file("missing.flac"), folder.file("noise.mp3"), damaged("tone.flac", 18),
+          damaged("tone.ape", 12), folder.file("pipe.flac"), folder.file("pipe.wav")}) {
         SCOPED_TRACE(path);
         PipelinePlaybackGraph graph;
         graph.setAudioSink(AudioSinkKind::Fake);

@@ -210,6 +210,68 @@ TEST_F(ControllerTest, FailedItemsAreFlaggedAndSkipped) {
     EXPECT_FALSE(controller.playItem(1));  // never opened again this run
 }
 
+// A stream that opens and runs but never moves (a damaged file whose decoder
+// delivers nothing) is skipped after three seconds, not played for ever.
+TEST_F(ControllerTest, AnItemThatDoesNotMoveIsSkipped) {
+    addFiles(3, 2);
+    graph.frozen.insert("/music/1.mp3");
+    ASSERT_TRUE(controller.playItem(0));
+    int ticks = 0;
+    while (ticks < 2000 && (graph.running || controller.wasRunning)) {
+        tick();
+        ++ticks;
+    }
+    EXPECT_EQ(graph.opened, (std::vector<std::string>{"/music/0.mp3", "/music/1.mp3", "/music/2.mp3"}));
+    EXPECT_TRUE(list.itemAt(1).open_failed);
+    EXPECT_FALSE(list.itemAt(2).open_failed);
+    // Two tracks of 2 s and one of standing still: about 7 s of 40-ms ticks.
+    EXPECT_LT(ticks, 200);
+
+    // Time that passes without ticks (a suspended machine) is no stall.
+    graph.frozen.insert("/music/2.mp3");
+    ASSERT_TRUE(controller.playItem(2));
+    tick(2);
+    clock.now += 60000;
+    controller.tick();
+    EXPECT_TRUE(controller.wasRunning);
+    EXPECT_FALSE(list.itemAt(2).open_failed);
+}
+
+// Remote controls may send any 64-bit value; the arithmetic saturates.
+TEST_F(ControllerTest, RemoteSeeksSaturateAndKeepToTheItem) {
+    list.append(cueItem("/music/album.flac", 1000, 3000));  // 10 s .. 30 s of the file
+    graph.durations["/music/album.flac"] = 600000000;
+    ASSERT_TRUE(controller.playItem(0));
+    tick(5);
+    const struct {
+        const char* name;
+        bool relative;
+        std::int64_t us;
+        std::int64_t position;  // where the graph is afterwards, 100-ns units
+        bool next;
+    } cases[] = {
+        {"seek forward 5 s from 10.2 s", true, 5000000, 152000000, false},
+        {"seek back far", true, -3600000000, 100000000, false},
+        {"seek by INT64_MAX acts as next", true, INT64_MAX, 100000000, true},
+        {"seek by INT64_MIN goes to the start", true, INT64_MIN, 100000000, false},
+        {"set 2 s", false, 2000000, 120000000, false},
+        {"set INT64_MAX is ignored", false, INT64_MAX, 120000000, false},
+        {"set beyond the length is ignored", false, 20000001, 120000000, false},
+        {"set negative is ignored", false, -1, 120000000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.fadeState = PlayerController::kNoFade;
+        if (c.relative) {
+            controller.seekByMicroseconds(c.us);
+        } else {
+            controller.setPositionMicroseconds(c.us);
+        }
+        EXPECT_EQ(graph.position, c.position);
+        EXPECT_EQ(controller.fadeState == PlayerController::kFadeToNext, c.next);
+    }
+}
+
 TEST_F(ControllerTest, VolumeAndMute) {
     controller.setVolume(0);
     controller.setVolume(40);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ public:
 class FakeGraph final : public PlaybackGraph {
 public:
     std::map<std::string, std::int64_t> durations;  // 100-ns units; absent = cannot open
+    std::set<std::string> frozen;                   // open and run, but never move on
     std::vector<std::string> opened;
     std::vector<std::int64_t> seeks;
     std::vector<int> volumes;
@@ -36,6 +38,7 @@ public:
         }
         exists = true;
         m_duration = it->second;
+        m_path = path;
         opened.push_back(path);
         return true;
     }
@@ -77,11 +80,12 @@ public:
     void setBandGain(int, float) override {}
 
     void advanceTime(std::int64_t units) {
-        if (running) {
+        if (running && frozen.count(m_path) == 0) {
             position = std::min(position + units, m_duration);
         }
     }
 
 private:
     std::int64_t m_duration = 0;
+    std::string m_path;
 };

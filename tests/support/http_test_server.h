@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -42,6 +43,11 @@ struct TestHttpReply {
     bool sendContentLength = true;
     long cutAfter = -1;  // >= 0: close the connection after this many body bytes
     bool hang = false;   // read the request, then never answer
+    // Instead of `body`: called for one piece of the body after another until
+    // it returns false or the client goes (an endless body, a huge one, one
+    // sent a byte at a time). `streamLength` is its Content-Length, if any.
+    std::function<bool(std::string& piece)> stream;
+    std::optional<std::uint64_t> streamLength;
 };
 
 // A file as a server would serve it, honouring "Range: bytes=N-" with 206.
@@ -204,15 +210,16 @@ private:
         }
     }
 
-    static void sendAll(int client, const std::string& bytes) {
+    static bool sendAll(int client, const std::string& bytes) {
         std::size_t sent = 0;
         while (sent < bytes.size()) {
             const ssize_t n = ::send(client, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
             if (n <= 0) {
-                return;
+                return false;
             }
             sent += static_cast<std::size_t>(n);
         }
+        return true;
     }
 
     void serveConnection(int client) {
@@ -242,10 +249,24 @@ private:
                 for (const auto& [name, value] : reply.headers) {
                     head += name + ": " + value + "\r\n";
                 }
-                if (reply.sendContentLength) {
+                if (reply.stream) {
+                    if (reply.streamLength) {
+                        head += "Content-Length: " + std::to_string(*reply.streamLength) + "\r\n";
+                    }
+                } else if (reply.sendContentLength) {
                     head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
                 }
                 head += "Connection: close\r\n\r\n";
+                if (reply.stream) {
+                    std::string piece;
+                    bool going = sendAll(client, head);
+                    while (going && !stopping()) {
+                        piece.clear();
+                        going = reply.stream(piece) && sendAll(client, piece);
+                    }
+                    head.clear();
+                    reply.body.clear();
+                }
                 std::string body = reply.body;
                 if (reply.cutAfter >= 0 && static_cast<std::size_t>(reply.cutAfter) < body.size()) {
                     body.resize(static_cast<std::size_t>(reply.cutAfter));
@@ -262,6 +283,11 @@ private:
             }
         }
         ::close(client);
+    }
+
+    bool stopping() const {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_stopping;
     }
 
     int m_listen = -1;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/i18n.h"
+
 TempFolder::TempFolder() {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -44,6 +46,14 @@ std::string readBytes(const std::string& path) {
 
 std::string sourcePath(std::string_view relative) {
     return (std::filesystem::path(LUMISTO_SOURCE_DIR) / relative).string();
+}
+
+ScopedLanguage::ScopedLanguage(std::string_view setting) : m_saved(currentLanguage()) {
+    setLanguage(setting);
+}
+
+ScopedLanguage::~ScopedLanguage() {
+    setLanguage(m_saved);
 }
 
 WavFile readWavFile(const std::string& path) {

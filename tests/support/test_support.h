@@ -35,3 +35,16 @@ WavFile readWavFile(const std::string& path);
 
 // A file of the source tree, e.g. sourcePath("tests/fixtures/a.flac").
 std::string sourcePath(std::string_view relative);
+
+// The texts speak `setting` ("en", "zh_CN") while it lives; the language of
+// before comes back at its end. Test programs run in Chinese otherwise.
+class ScopedLanguage {
+public:
+    explicit ScopedLanguage(std::string_view setting);
+    ~ScopedLanguage();
+    ScopedLanguage(const ScopedLanguage&) = delete;
+    ScopedLanguage& operator=(const ScopedLanguage&) = delete;
+
+private:
+    std::string m_saved;
+};

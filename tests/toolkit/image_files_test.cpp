@@ -220,7 +220,10 @@ TEST(PictureProbe, Headers) {
     EXPECT_EQ(probeBmpSize(bmp(12, 300, 2))->width, 300);
     EXPECT_EQ(probeBmpSize(bmp(40, 5, 7))->height, 7);
     EXPECT_FALSE(probeBmpSize(bmp(40, 5, -7)));  // top-down
-    EXPECT_FALSE(probeBmpSize(bmp(108, 5, 7)));
+    EXPECT_EQ(probeBmpSize(bmp(108, 5, 7))->height, 7);
+    EXPECT_EQ(probeBmpSize(bmp(124, 6, 7))->width, 6);
+    EXPECT_FALSE(probeBmpSize(bmp(124, 6, -7)));
+    EXPECT_FALSE(probeBmpSize(bmp(64, 5, 7)));
     EXPECT_EQ(probeGifSize(Bytes{'G', 'I', 'F', '8', '7', 'a', 3, 1, 2, 0})->width, 259);
     EXPECT_FALSE(probeGifSize(Bytes{'G', 'I', 'F', '8', '8', 'a', 3, 1, 2, 0}));
 
@@ -280,10 +283,9 @@ TEST(ImageFiles, PicturesDecodeAtTheProbedSize) {
         int w, h;
         int expectW, expectH;
     } cases[] = {
-        {"a.bmp", EncodedKind::Bmp, 30, 20, 30, 20},
-        {"a.gif", EncodedKind::Gif, 17, 9, 17, 9},
-        {"a.jpg", EncodedKind::Jpeg, 64, 48, 64, 48},
-        {"big.jpg", EncodedKind::Jpeg, 3000, 3000, 1500, 1500},
+        {"a.bmp", EncodedKind::Bmp, 30, 20, 30, 20},  {"a.gif", EncodedKind::Gif, 17, 9, 17, 9},
+        {"a.jpg", EncodedKind::Jpeg, 64, 48, 64, 48}, {"big.jpg", EncodedKind::Jpeg, 3000, 3000, 1500, 1500},
+        {"a.png", EncodedKind::Png, 40, 30, 40, 30},  {"big.png", EncodedKind::Png, 4000, 2000, 2000, 1000},
     };
     for (const Case& c : cases) {
         // Qt writes no GIF: that one is a small file made by ffmpeg.
@@ -312,6 +314,27 @@ TEST(ImageFiles, PicturesDecodeAtTheProbedSize) {
     ASSERT_TRUE(LoadImageFile(surface, folder.file("a.bmp")));
     EXPECT_LT(surface.stride, 0);
     EXPECT_EQ(pixelsOf(surface), pixelsOf(plain));
+    // A V5 header (124 bytes), as common image tools write BMP files: a
+    // 2 x 2 24-bit picture, bottom row first, rows padded to 4 bytes.
+    {
+        Bytes v5 = {'B', 'M'};
+        putLe32(v5, 14 + 124 + 16);
+        putLe32(v5, 0);
+        putLe32(v5, 14 + 124);
+        putLe32(v5, 124);
+        putLe32(v5, 2);
+        putLe32(v5, 2);
+        v5.insert(v5.end(), {1, 0, 24, 0});  // planes, bits
+        putLe32(v5, 0);                      // BI_RGB
+        putLe32(v5, 16);
+        v5.insert(v5.end(), 124 - 24, 0);
+        v5.insert(v5.end(), {0, 0, 255, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 0, 0});
+        writeBytes(folder.file("v5.bmp"), std::string(v5.begin(), v5.end()));
+        CImage32 picture;
+        ASSERT_TRUE(LoadImageFile(picture, folder.file("v5.bmp")));
+        EXPECT_EQ(picture.Row(1)[0], 0xFFFF0000u);  // the bottom row's red
+        EXPECT_EQ(picture.Row(0)[1], 0xFFFFFF00u);  // the top row: blue, yellow
+    }
     // A header that promises a picture the data does not hold.
     writeBytes(folder.file("broken.gif"), "GIF89a\x10\x00\x10\x00garbage");
     CImage32 image;
@@ -321,6 +344,62 @@ TEST(ImageFiles, PicturesDecodeAtTheProbedSize) {
     const Bytes jpeg = encodedPicture(EncodedKind::Jpeg, 8, 8);
     writeBytes(folder.file("really.bmp"), std::string(jpeg.begin(), jpeg.end()));
     EXPECT_FALSE(LoadImageFile(image, folder.file("really.bmp")));
+}
+
+TEST(ImageFiles, PngProbe) {
+    const Bytes png = encodedPicture(EncodedKind::Png, 5, 3);
+    const auto size = probePngSize(png);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 5);
+    EXPECT_EQ(size->height, 3);
+    const struct {
+        const char* name;
+        std::size_t at;
+        std::uint8_t value;
+    } broken[] = {
+        {"signature", 1, 'Q'},
+        {"first chunk is not IHDR", 12, 'X'},
+        {"width of 2^31", 16, 0x80},
+    };
+    for (const auto& c : broken) {
+        Bytes b = png;
+        b[c.at] = c.value;
+        EXPECT_FALSE(probePngSize(b)) << c.name;
+    }
+    EXPECT_FALSE(probePngSize(Bytes(png.begin(), png.begin() + 23)));
+}
+
+TEST(ImageFiles, TagPicturesByTypeThenByContent) {
+    // A transparent PNG comes out over black and opaque, like the others.
+    std::vector<std::uint32_t> pixels = {0x00FFFFFFu, 0x80FF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    std::uint8_t* rows[2] = {reinterpret_cast<std::uint8_t*>(pixels.data()),
+                             reinterpret_cast<std::uint8_t*>(pixels.data() + 2)};
+    const std::vector<std::uint8_t> png = encodePicture(EncodedKind::Png, 2, 2, rows);
+    const Bytes jpeg = encodedPicture(EncodedKind::Jpeg, 8, 8);
+    const struct {
+        const char* name;
+        const std::vector<std::uint8_t>& data;
+        const char* mime;
+        bool loads;
+    } cases[] = {
+        {"PNG by its type", png, "image/png", true},
+        {"PNG named JPEG by its content", png, "IMAGE/JPEG", true},
+        {"JPEG named PNG by its content", jpeg, "image/png", true},
+        {"JPEG without a type", jpeg, "", true},
+        {"not a picture", Bytes{'h', 'e', 'l', 'l', 'o'}, "image/jpeg", false},
+    };
+    for (const auto& c : cases) {
+        ScopedMemoryFile file(c.data.data(), c.data.size(), "TAGPIC");
+        CImage32 image;
+        EXPECT_EQ(LoadTagPicture(image, "TAGPIC", c.mime), c.loads) << c.name;
+        EXPECT_EQ(image.empty(), !c.loads) << c.name;
+    }
+    ScopedMemoryFile file(png.data(), png.size(), "TAGPIC");
+    CImage32 image;
+    ASSERT_TRUE(LoadTagPicture(image, "TAGPIC", "image/png"));
+    EXPECT_EQ(image.Row(0)[0], 0xFF000000u);
+    EXPECT_EQ(image.Row(0)[1], 0xFF800000u);
+    EXPECT_EQ(image.Row(1)[0], 0xFF00FF00u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The vector kernels against their scalar definitions, and the storage kinds.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -135,6 +136,55 @@ TEST(ImageKernels, PenRowFormsMatchTheScalarDefinitions) {
             }
         }
     }
+}
+
+// Text through its coverage mask: the scalar form against the rounded
+// division it stands for, over every coverage, and the vector forms against
+// the scalar one with guard pixels.
+TEST(ImageKernels, CoverageRowFormsMatchTheRoundedBlend) {
+    std::mt19937 rng(4242);
+    const auto pixels = randomPixels(rng, 256);
+    const std::uint32_t pens[] = {0xFFFFFFFF, 0x00C0C0C0, 0x80A0A0A0, 0xFF000000, 0x12345678};
+    std::vector<std::uint8_t> everyCoverage(256);
+    for (int c = 0; c < 256; ++c) {
+        everyCoverage[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(c);
+    }
+    for (const std::uint32_t pen : pens) {
+        auto row = pixels;
+        blendCoverageRowScalar(row.data(), everyCoverage.data(), 256, pen);
+        for (int i = 0; i < 256; ++i) {
+            const std::uint32_t d = pixels[static_cast<std::size_t>(i)];
+            std::uint32_t expected = d & 0xFF000000u;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const double v =
+                    ((d >> shift) & 0xFF) + (((pen >> shift) & 0xFF) - double((d >> shift) & 0xFF)) * i / 255.0;
+                expected |= static_cast<std::uint32_t>(std::lround(v)) << shift;
+            }
+            ASSERT_EQ(row[static_cast<std::size_t>(i)], expected)
+                << std::hex << pen << " " << d << std::dec << " " << i;
+        }
+    }
+#if defined(__x86_64__)
+    constexpr int kGuard = 8;
+    for (const std::uint32_t pen : pens) {
+        for (const int n : {0, 1, 3, 4, 5, 8, 9, 17, 100}) {
+            for (const int offset : {0, 1, 3}) {
+                const auto d = randomPixels(rng, n + offset + 2 * kGuard);
+                std::vector<std::uint8_t> coverage(d.size());
+                for (std::size_t i = 0; i < coverage.size(); ++i) {
+                    // Runs of no coverage, as in a text's box, between random ones.
+                    coverage[i] = (i / 4) % 3 == 0 ? 0 : static_cast<std::uint8_t>(rng());
+                }
+                auto a = d;
+                auto b = d;
+                const auto start = static_cast<std::size_t>(kGuard + offset);
+                blendCoverageRowScalar(a.data() + start, coverage.data() + start, n, pen);
+                blendCoverageRowSse2(b.data() + start, coverage.data() + start, n, pen);
+                ASSERT_EQ(a, b) << std::hex << pen << std::dec << " " << n << "+" << offset;
+            }
+        }
+    }
+#endif
 }
 
 TEST(ImageStorage, SurfaceBackedRowsRunBottomUp) {

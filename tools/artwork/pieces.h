@@ -246,6 +246,14 @@ inline CImage32 plusMinusIcon(bool plus) {
     return c.finish();
 }
 
+// A magnifying glass with the accent glint: look the item up again.
+inline CImage32 lookupIcon() {
+    Canvas c(15, 15, kScale);
+    glyph(c, unite(ring(6.3f, 6.3f, 4.0f, 0.75f), capsule(9.4f, 9.4f, 13, 13, 1.05f)), glyphLight());
+    c.fill(arc(6.3f, 6.3f, 2.2f, 0.5f, -2.9f, -1.7f), accent());
+    return c.finish();
+}
+
 inline CImage32 ejectIcon() {
     Canvas c(15, 15, kScale);
     glyph(c, ejectShape(7.5f, 3, 10, 9.5f), glyphLight());

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,9 @@ void answerWhenShown(QFileDialog& dialog) {
         view.multipleSelection = dialog.fileMode() == QFileDialog::ExistingFiles;
         view.foldersOnly = dialog.fileMode() == QFileDialog::Directory;
         view.owned = dialog.parentWidget() != nullptr && dialog.parentWidget()->window() != &dialog;
+        for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
+            view.buttons.push_back(button->text().toStdString());
+        }
         const std::vector<std::string> choice = g_answer(view);
         if (choice.empty()) {
             dialog.reject();
@@ -100,10 +104,10 @@ QStringList runDialog(QFileDialog& dialog) {
 }  // namespace
 
 std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string& title,
-                                     std::span<const FileDialogFilter> filters) {
+                                     std::span<const FileDialogFilter> filters, bool multiple) {
     QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFiles);
+    dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     // The user sees the labels; the pattern part Qt parses stays hidden.
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
     const QStringList list = nameFilters(filters);

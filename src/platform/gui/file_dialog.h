@@ -16,12 +16,13 @@ class NativeWindow;
 // window application. `owner` may be null; the dialog is then centred on
 // the screen. Titles and results are UTF-8.
 
-// Lets the user pick one or more files, offering the filter list given (the
-// first entry selected). The dialog opens in the folder of the previous
-// choice of this process (the music folder at first). Returns the chosen
-// paths in the order the dialog gives them; empty when the user cancels.
+// Lets the user pick one or more files (one without `multiple`), offering
+// the filter list given (the first entry selected). The dialog opens in the
+// folder of the previous choice of this process (the music folder at first).
+// Returns the chosen paths in the order the dialog gives them; empty when
+// the user cancels.
 std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string& title,
-                                     std::span<const FileDialogFilter> filters);
+                                     std::span<const FileDialogFilter> filters, bool multiple = true);
 
 // Lets the user pick one folder, starting where `chooseMediaFiles` would.
 // Empty when the user cancels.
@@ -37,7 +38,8 @@ struct FileDialogView {
     std::string folder;  // where it opened
     bool multipleSelection = false;
     bool foldersOnly = false;
-    bool owned = false;  // transient for the owner window given
+    bool owned = false;                // transient for the owner window given
+    std::vector<std::string> buttons;  // the push buttons' texts, in Qt's language
 };
 
 // While set, every file dialog calls `answer` once it is shown, then

@@ -1,5 +1,8 @@
 #include "platform/gui/qt_top_level.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -8,10 +11,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QUrl>
+#include <QSysInfo>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include "io/uri_list.h"
 #include "toolkit/image.h"
 #include "toolkit/window_messages.h"
 
@@ -36,8 +40,19 @@ Qt::WindowFlags flagsFor(const TopLevelOptions& options) {
     return flags;
 }
 
-std::uint32_t keysOf(const QMouseEvent* event) {
+std::uint32_t modifierKeys(Qt::KeyboardModifiers modifiers) {
     std::uint32_t keys = 0;
+    if (modifiers & Qt::ShiftModifier) {
+        keys |= kMkShift;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        keys |= kMkControl;
+    }
+    return keys;
+}
+
+std::uint32_t keysOf(const QMouseEvent* event) {
+    std::uint32_t keys = modifierKeys(event->modifiers());
     const Qt::MouseButtons buttons = event->buttons();
     if (buttons & Qt::LeftButton) {
         keys |= kMkLButton;
@@ -47,12 +62,6 @@ std::uint32_t keysOf(const QMouseEvent* event) {
     }
     if (buttons & Qt::MiddleButton) {
         keys |= kMkMButton;
-    }
-    if (event->modifiers() & Qt::ShiftModifier) {
-        keys |= kMkShift;
-    }
-    if (event->modifiers() & Qt::ControlModifier) {
-        keys |= kMkControl;
     }
     return keys;
 }
@@ -199,7 +208,7 @@ void QtTopLevel::showCanvas(const CImage32& canvas, const QRect& rect) {
     m_presenting = false;
 }
 
-void QtTopLevel::paintEvent(QPaintEvent*) {
+void QtTopLevel::paintEvent(QPaintEvent* event) {
     if (!m_presenting && m_events != nullptr) {
         // An exposure: the toolkit composes first.
         m_presenting = true;
@@ -218,11 +227,27 @@ void QtTopLevel::paintEvent(QPaintEvent*) {
     // alpha bytes, which translucent pens leave at their own alpha: read as
     // RGB32 they are neither multiplied in nor blended, and the copy takes
     // Qt's plain path.
-    const QImage image = wrapCanvas(*m_canvas, m_layered ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    if (canvasIsFlipped(*m_canvas)) {
-        painter.setTransform(QTransform(1, 0, 0, -1, 0, m_canvas->height));
+    const QImage::Format format = m_layered ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (!canvasIsFlipped(*m_canvas)) {
+        painter.drawImage(0, 0, wrapCanvas(*m_canvas, format));
+        return;
     }
-    painter.drawImage(0, 0, image);
+    const QRect area = event->rect().intersected(QRect(0, 0, m_canvas->width, m_canvas->height));
+    if (area.isEmpty()) {
+        return;
+    }
+    if (m_upright.format() != format || m_upright.width() < area.width() || m_upright.height() < area.height()) {
+        m_upright =
+            QImage(std::max(area.width(), m_upright.width()), std::max(area.height(), m_upright.height()), format);
+        if (m_upright.isNull()) {
+            return;
+        }
+    }
+    const auto rowBytes = static_cast<std::size_t>(area.width()) * 4;
+    for (int y = 0; y < area.height(); ++y) {
+        std::memcpy(m_upright.scanLine(y), m_canvas->Row(area.top() + y) + area.left(), rowBytes);
+    }
+    painter.drawImage(area.topLeft(), m_upright, QRect(0, 0, area.width(), area.height()));
 }
 
 void QtTopLevel::reportButton(QMouseEvent* event, bool down, bool doubleClick) {
@@ -263,14 +288,7 @@ void QtTopLevel::mouseMoveEvent(QMouseEvent* event) {
 void QtTopLevel::wheelEvent(QWheelEvent* event) {
     if (m_events != nullptr) {
         const QPoint p = event->position().toPoint();
-        std::uint32_t keys = 0;
-        if (event->modifiers() & Qt::ShiftModifier) {
-            keys |= kMkShift;
-        }
-        if (event->modifiers() & Qt::ControlModifier) {
-            keys |= kMkControl;
-        }
-        m_events->nativeMouseWheel(event->angleDelta().y(), p.x(), p.y(), keys);
+        m_events->nativeMouseWheel(event->angleDelta().y(), p.x(), p.y(), modifierKeys(event->modifiers()));
     }
 }
 
@@ -303,14 +321,14 @@ void QtTopLevel::closeEvent(QCloseEvent* event) {
 void QtTopLevel::keyPressEvent(QKeyEvent* event) {
     const int key = virtualKeyFor(event->key());
     if (m_events != nullptr && key != 0) {
-        m_events->nativeKey(key, true);
+        m_events->nativeKey(key, true, modifierKeys(event->modifiers()));
     }
 }
 
 void QtTopLevel::keyReleaseEvent(QKeyEvent* event) {
     const int key = virtualKeyFor(event->key());
     if (m_events != nullptr && key != 0 && !event->isAutoRepeat()) {
-        m_events->nativeKey(key, false);
+        m_events->nativeKey(key, false, modifierKeys(event->modifiers()));
     }
 }
 
@@ -334,16 +352,19 @@ void QtTopLevel::dragMoveEvent(QDragMoveEvent* event) {
 }
 
 void QtTopLevel::dropEvent(QDropEvent* event) {
-    std::vector<std::string> paths;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile()) {
-            paths.push_back(url.toLocalFile().toStdString());
-        }
-    }
+    // The list's own bytes, not QUrl's reading of them: QUrl turns
+    // "file://localhost/a" into "//localhost/a" and escaped bytes that are
+    // not UTF-8 (names written on a Chinese Windows) into U+FFFD.
+    const QByteArray list = event->mimeData()->data(QStringLiteral("text/uri-list"));
+    const std::vector<std::string> paths =
+        parseUriList(std::string_view(list.constData(), static_cast<std::size_t>(list.size())),
+                     QSysInfo::machineHostName().toStdString());
     if (paths.empty()) {
         return;
     }
-    event->acceptProposedAction();
+    // Always a copy: told "move", a file manager deletes the originals.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     if (m_events != nullptr) {
         const QPoint p = event->position().toPoint();
         m_events->nativeFilesDropped(paths, p.x(), p.y());

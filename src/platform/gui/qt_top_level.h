@@ -51,12 +51,16 @@ private:
     QWidget* m_owner = nullptr;
     bool m_presenting = false;
     bool m_layered = false;
+    // The painted part of an upside-down canvas, turned the right way up
+    // row by row: Qt draws a mirrored image several times slower than a
+    // plain one.
+    QImage m_upright;
 };
 
 // Wraps a canvas in place as a QImage of `format` (ARGB32 for straight alpha,
 // ARGB32_Premultiplied for a layered window's canvas, RGB32 where the alpha
 // bytes carry no meaning). A surface-backed canvas keeps its bottom row first
-// in memory, so its image is upside down and is drawn through canvasTransform.
+// in memory, so its image is upside down (painting turns it the right way up).
 QImage wrapCanvas(const CImage32& canvas, QImage::Format format);
 bool canvasIsFlipped(const CImage32& canvas);
 

@@ -1,8 +1,11 @@
 #include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QEventLoop>
+#include <QLibraryInfo>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 #include <vector>
 
 #include "platform/gui/qt_edit_control.h"
@@ -13,6 +16,19 @@
 namespace ui {
 
 namespace {
+
+// An X server of a Wayland session (XWayland) takes a warp without moving
+// the real pointer, and Wayland itself has none.
+bool pointerWarpRefused() {
+    if (QGuiApplication::platformName() == QLatin1String("wayland")) {
+        return true;
+    }
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return false;
+    }
+    const QByteArray session = qgetenv("XDG_SESSION_TYPE");
+    return !qgetenv("WAYLAND_DISPLAY").isEmpty() || session == "wayland";
+}
 
 class QtWindowSystem final : public WindowSystem {
 public:
@@ -51,6 +67,14 @@ public:
     Point cursorPosition() const override {
         const QPoint p = QCursor::pos();
         return {p.x(), p.y()};
+    }
+
+    bool setCursorPosition(Point position) override {
+        if (pointerWarpRefused()) {
+            return false;
+        }
+        QCursor::setPos(position.x, position.y);
+        return true;
     }
 
     void processPendingEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
@@ -123,6 +147,7 @@ struct WindowApplication::Impl {
 
     QApplication app;
     ui::QtWindowSystem system;
+    std::unique_ptr<QTranslator> translator;
 };
 
 WindowApplication::WindowApplication(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {}
@@ -131,4 +156,22 @@ WindowApplication::~WindowApplication() = default;
 
 ui::WindowSystem& WindowApplication::windowSystem() {
     return m_impl->system;
+}
+
+bool WindowApplication::useLanguage(const std::string& language) {
+    if (m_impl->translator != nullptr) {
+        QCoreApplication::removeTranslator(m_impl->translator.get());
+        m_impl->translator.reset();
+    }
+    if (language.empty() || language == "en") {
+        return true;
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + QString::fromStdString(language),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        return false;
+    }
+    QCoreApplication::installTranslator(translator.get());
+    m_impl->translator = std::move(translator);
+    return true;
 }

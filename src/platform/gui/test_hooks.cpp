@@ -12,6 +12,8 @@
 #include <QScreen>
 
 #include "platform/gui/qt_native_window.h"
+#include "platform/gui/qt_top_level.h"
+#include "toolkit/window_messages.h"
 
 namespace ui::testhooks {
 
@@ -150,6 +152,57 @@ void dropFiles(NativeWindow& window, const std::vector<std::string>& paths, int 
     QApplication::sendEvent(widget, &enter);
     QDropEvent drop(QPointF(x, y), Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &drop);
+}
+
+DropAction dropUriList(NativeWindow& window, const std::string& uriList, int x, int y) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr) {
+        return DropAction::None;
+    }
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), QByteArray(uriList.data(), static_cast<qsizetype>(uriList.size())));
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(QPoint(x, y), offered, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &enter);
+    QDropEvent drop(QPointF(x, y), offered, &data, Qt::NoButton, Qt::NoModifier);
+    drop.setDropAction(Qt::MoveAction);  // what a file manager proposes for its own files
+    QApplication::sendEvent(widget, &drop);
+    if (!drop.isAccepted()) {
+        return DropAction::None;
+    }
+    return drop.dropAction() == Qt::CopyAction
+               ? DropAction::Copy
+               : (drop.dropAction() == Qt::MoveAction ? DropAction::Move : DropAction::None);
+}
+
+void pressKey(NativeWindow& window, int virtualKey, std::uint32_t modifiers) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    // The Qt key whose toolkit code is the one asked for.
+    int qtKey = 0;
+    for (int candidate = Qt::Key_Space; candidate <= Qt::Key_Z && qtKey == 0; ++candidate) {
+        if (virtualKeyFor(candidate) == virtualKey) {
+            qtKey = candidate;
+        }
+    }
+    for (int candidate = Qt::Key_Escape; candidate <= Qt::Key_Direction_R && qtKey == 0; ++candidate) {
+        if (virtualKeyFor(candidate) == virtualKey) {
+            qtKey = candidate;
+        }
+    }
+    Qt::KeyboardModifiers mods;
+    if ((modifiers & kMkShift) != 0) {
+        mods |= Qt::ShiftModifier;
+    }
+    if ((modifiers & kMkControl) != 0) {
+        mods |= Qt::ControlModifier;
+    }
+    QKeyEvent press(QEvent::KeyPress, qtKey, mods);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, mods);
+    QApplication::sendEvent(widget, &release);
 }
 
 CursorShape cursorShape(NativeWindow& window) {

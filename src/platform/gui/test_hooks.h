@@ -27,6 +27,14 @@ std::uint32_t entryBaseColor(NativeWindow& window);
 
 // Files dropped at (x, y), as a file manager drops them.
 void dropFiles(NativeWindow& window, const std::vector<std::string>& paths, int x, int y);
+// A drop of these "text/uri-list" bytes, as they are (other hosts, escapes
+// of any bytes), offering copy and move; the action the window reports.
+enum class DropAction { None, Copy, Move };
+DropAction dropUriList(NativeWindow& window, const std::string& uriList, int x, int y);
+
+// A key pressed and released over the window (not its entry): a toolkit
+// virtual key (kVk… or a capital letter) with kMkShift / kMkControl held.
+void pressKey(NativeWindow& window, int virtualKey, std::uint32_t modifiers);
 
 CursorShape cursorShape(NativeWindow& window);
 // The window system's id of the window (an X window id under xcb).

@@ -5,6 +5,10 @@
 #include <unordered_map>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <QFont>
 #include <QGuiApplication>
 #include <QFontMetrics>
@@ -148,6 +152,26 @@ QString stripPrefixes(const QString& text, int& underlined) {
 
 // The scratch is premultiplied ARGB32, Qt's fast path for glyphs; with a
 // white pen on a cleared image its alpha is the coverage.
+// The alpha bytes of `n` premultiplied pixels, sixteen a step where SSE2 is
+// there (alpha >> 24 fits the signed and unsigned saturating packs as it is).
+void packAlpha(const quint32* source, std::uint8_t* target, int n) {
+    int c = 0;
+#if defined(__SSE2__)
+    for (; c + 16 <= n; c += 16) {
+        const auto* in = reinterpret_cast<const __m128i*>(source + c);
+        const __m128i a = _mm_srli_epi32(_mm_loadu_si128(in), 24);
+        const __m128i b = _mm_srli_epi32(_mm_loadu_si128(in + 1), 24);
+        const __m128i e = _mm_srli_epi32(_mm_loadu_si128(in + 2), 24);
+        const __m128i f = _mm_srli_epi32(_mm_loadu_si128(in + 3), 24);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + c),
+                         _mm_packus_epi16(_mm_packs_epi32(a, b), _mm_packs_epi32(e, f)));
+    }
+#endif
+    for (; c < n; ++c) {
+        target[c] = static_cast<std::uint8_t>(source[c] >> 24);
+    }
+}
+
 void clearScratch(QImage& scratch, int w, int h) {
     for (int r = 0; r < h; ++r) {
         std::fill_n(reinterpret_cast<quint32*>(scratch.scanLine(r)), w, 0u);
@@ -285,9 +309,7 @@ CoverageView QtTextBackend::rasterize(const PlatformFont& font, std::string_view
     for (int r = 0; r < area.height(); ++r) {
         const auto* source = reinterpret_cast<const quint32*>(m_scratch.constScanLine(r));
         std::uint8_t* target = m_coverage.data() + static_cast<std::size_t>(r) * area.width();
-        for (int c = 0; c < area.width(); ++c) {
-            target[c] = static_cast<std::uint8_t>(source[c] >> 24);
-        }
+        packAlpha(source, target, area.width());
     }
     view.left = area.x();
     view.top = area.y();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 namespace ui {
 class WindowSystem;
@@ -20,6 +21,11 @@ public:
     WindowApplication& operator=(const WindowApplication&) = delete;
 
     ui::WindowSystem& windowSystem();
+
+    // The texts of Qt's own parts (the file dialogs, the text entry's menu)
+    // in `language`, a catalogue name such as "zh_CN"; "en" is Qt's own.
+    // False when Qt has no translation for it (its texts stay English).
+    bool useLanguage(const std::string& language);
 
 private:
     struct Impl;

@@ -27,6 +27,11 @@ public:
     virtual std::int64_t size() = 0;
     // Copies up to `length` bytes from `offset`; fewer bytes mean the end.
     virtual std::size_t readAt(std::int64_t offset, std::uint8_t* buffer, std::size_t length) = 0;
+    // After a read: the source could not deliver what its size promised
+    // where it matters (a decoder that gives nothing where the audio
+    // starts). The stream then fails with an error instead of ending, so the
+    // pipeline does not start as if it played.
+    virtual bool failed() const { return false; }
 };
 
 // Turns blocks of one PCM format into blocks of 16-bit 48 kHz PCM with the

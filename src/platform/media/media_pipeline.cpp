@@ -58,6 +58,18 @@ bool MediaPipeline::initialize() {
     return ok;
 }
 
+bool hasMediaElement(std::string_view factory) {
+    if (!MediaPipeline::initialize()) {
+        return false;
+    }
+    GstElementFactory* found = gst_element_factory_find(std::string(factory).c_str());
+    if (found == nullptr) {
+        return false;
+    }
+    gst_object_unref(found);
+    return true;
+}
+
 MediaPipeline::MediaPipeline() : m_impl(std::make_unique<Impl>()) {}
 
 MediaPipeline::~MediaPipeline() {

@@ -39,6 +39,11 @@ double volumeGain(int hundredthsOfDb);
 // "auto", "pulse", "alsa", "fake"; anything else is Auto.
 AudioSinkKind audioSinkKind(std::string_view setting);
 
+// Whether GStreamer has an element factory of this name (a decoder or
+// demuxer a format needs), so that a caller can tell a missing plugin from a
+// file that does not play.
+bool hasMediaElement(std::string_view factory);
+
 struct SeekCapabilities {
     bool absolute = false;
     bool forwards = false;

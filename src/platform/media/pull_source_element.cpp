@@ -38,7 +38,8 @@ gboolean getSize(GstBaseSrc* base, guint64* size) {
     return TRUE;
 }
 
-// Serves one request; a short read ends the stream there.
+// Serves one request; a short read ends the stream there, a failed one
+// ends it with an error.
 GstFlowReturn fill(GstBaseSrc* base, guint64 offset, guint length, GstBuffer* buffer) {
     auto* self = LUMISTO_PULL_SRC(base);
     if (self->source == nullptr) {
@@ -51,6 +52,10 @@ GstFlowReturn fill(GstBaseSrc* base, guint64 offset, guint length, GstBuffer* bu
     const std::size_t wanted = length < map.size ? length : map.size;
     const std::size_t got = self->source->readAt(static_cast<std::int64_t>(offset), map.data, wanted);
     gst_buffer_unmap(buffer, &map);
+    if (self->source->failed()) {
+        GST_ELEMENT_ERROR(self, STREAM, DECODE, ("the file decodes to no audio"), (nullptr));
+        return GST_FLOW_ERROR;
+    }
     if (got == 0) {
         return GST_FLOW_EOS;
     }

@@ -154,8 +154,9 @@ HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& o
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, options.connectTimeoutMs);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, options.stallTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, std::max(1L, options.lowSpeedBytesPerSecond));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, std::max(1L, options.lowSpeedSeconds));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, std::max(0L, options.totalTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, static_cast<long>(kBlockSize));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -172,7 +173,9 @@ HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& o
     } else if (!transfer.headDelivered) {
         outcome = HttpOutcome::NoResponse;
     } else {
-        outcome = code == CURLE_OK ? HttpOutcome::Complete : HttpOutcome::BrokenBody;
+        outcome = code == CURLE_OK                   ? HttpOutcome::Complete
+                  : code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::TimedOut
+                                                     : HttpOutcome::BrokenBody;
     }
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);

@@ -37,11 +37,15 @@ struct HttpHead {
 
 struct HttpTransferOptions {
     std::vector<std::string> headers;  // extra request header lines without CRLF
-    // How long to wait for the connection, and how long a transfer may move
-    // no data at all before it is given up (a server that accepts and never
-    // answers must not hold a thread for ever).
+    // How long to wait for the connection; a transfer slower than
+    // `lowSpeedBytesPerSecond` for `lowSpeedSeconds` is given up (a server
+    // that accepts and then sends next to nothing must not hold a thread for
+    // ever), and so is one that takes longer than `totalTimeoutSeconds` in
+    // all (0: no such limit).
     long connectTimeoutMs = 15000;
-    long stallTimeoutSeconds = 30;
+    long lowSpeedBytesPerSecond = 256;
+    long lowSpeedSeconds = 15;
+    long totalTimeoutSeconds = 0;
 };
 
 class HttpTransferHandler {
@@ -59,6 +63,7 @@ enum class HttpOutcome {
     Complete,    // the body ended as the library saw it
     Stopped,     // a handler returned false
     BrokenBody,  // the head arrived, then the transfer failed part-way
+    TimedOut,    // the head arrived, then a time-out or the speed limit ended it
 };
 
 // Runs a GET for `url` with the agent name "INTERNET-DOWNLOAD".

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "playback/streams/ffmpeg_support.h"
+#include "io/regular_file.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ std::uint32_t le32(const std::uint8_t* at) {
 // Where the compressed frames end by the descriptor of a 3.98 or later file
 // (after any leading ID3v2 tag); -1 when the file has no such descriptor.
 std::int64_t promisedFrameDataEnd(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularFile(path);
     if (file == nullptr) {
         return -1;
     }

@@ -5,6 +5,7 @@
 #include <FLAC/stream_decoder.h>
 
 #include "core/diag_log.h"
+#include "io/regular_file.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool FlacWaveStream::openDecoder(const std::string& path) {
     if (m_decoder == nullptr) {
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularFile(path);
     if (file == nullptr) {
         return false;
     }

@@ -4,6 +4,8 @@
 
 #include <mpg123.h>
 
+#include "io/regular_file.h"
+
 namespace {
 
 constexpr std::uint32_t kBufferSize = 32768;
@@ -95,7 +97,7 @@ bool Mp3WaveStream::openDecoder(const std::string& path) {
     }
     m_rate = 0;
     m_channels = 0;
-    m_source.file = std::fopen(path.c_str(), "rb");
+    m_source.file = openRegularFile(path);
     if (m_source.file == nullptr) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "playback/streams/ffmpeg_support.h"
+#include "io/regular_file.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ bool TtaWaveStream::openDecoder(const std::string& path) {
     }
     routeFfmpegLog();
     auto decoder = std::make_unique<Decoder>();
-    decoder->file.reset(std::fopen(path.c_str(), "rb"));
+    decoder->file.reset(openRegularFile(path));
     if (decoder->file == nullptr || decoder->packet == nullptr || decoder->frame == nullptr) {
         return false;
     }

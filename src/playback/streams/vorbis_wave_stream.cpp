@@ -4,6 +4,8 @@
 
 #include <vorbis/vorbisfile.h>
 
+#include "io/regular_file.h"
+
 namespace {
 
 constexpr std::uint32_t kBufferSize = 4096;
@@ -21,7 +23,7 @@ VorbisWaveStream::~VorbisWaveStream() {
 }
 
 bool VorbisWaveStream::openDecoder(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = openRegularFile(path);
     if (file == nullptr) {
         return false;
     }

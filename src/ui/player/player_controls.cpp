@@ -1,5 +1,6 @@
 #include "ui/player/player_controls.h"
 
+#include "core/i18n.h"
 #include "library/media_item.h"
 
 namespace al = artwork_layout;
@@ -70,37 +71,37 @@ int controlAt(const PlayerLayout& layout, const HitState& state, int px, int py)
 std::string playerTooltip(int id, bool random, int repeat) {
     switch (id) {
     case kCtlJoin:
-        return "吸附 / 分离  控制窗口";
+        return tr("Attach / detach the video window");
     case kCtlStop:
-        return "停止";
+        return tr("Stop");
     case kCtlPrevious:
-        return "上一首";
+        return tr("Previous");
     case kCtlPlay:
-        return "播放";
+        return tr("Play");
     case kCtlPause:
-        return "暂停";
+        return tr("Pause");
     case kCtlNext:
-        return "下一首";
+        return tr("Next");
     case kCtlOpen:
-        return "打开  媒体文件";
+        return tr("Open media files");
     case kCtlExtension:
-        return "控制扩展";
+        return tr("More controls");
     case kCtlInformation:
-        return "信息显示窗口";
+        return tr("Information window");
     case kCtlList:
-        return "列表窗口";
+        return tr("List window");
     case kCtlVolume:
-        return "音量";
+        return tr("Volume");
     case kCtlEqualiser:
-        return "均衡器窗口";
+        return tr("Equaliser window");
     case kCtlRandom:
-        return random ? "随机播放" : "顺序播放";
+        return random ? tr("Random order") : tr("List order");
     case kCtlRepeat:
-        return repeat == 1 ? "全部循环" : (repeat == 2 ? "单曲循环" : "循环关闭");
+        return repeat == 1 ? tr("Repeat the list") : (repeat == 2 ? tr("Repeat the track") : tr("Repeat off"));
     case kCtlTime:
-        return "当前时间 / 剩余时间";
+        return tr("Elapsed / remaining time");
     case kCtlMiniMode:
-        return "切换到  迷你状态";
+        return tr("Switch to the mini bar");
     default:
         return {};
     }

@@ -53,11 +53,21 @@ void PlayerWindow::updateInformationText() {
         const std::string album = displayAlbum(*item);
         m_detailLine = item->artist.empty() ? album : (album.empty() ? item->artist : item->artist + " / " + album);
     }
-    // Until cover art is gathered the default picture stands for every item.
+    // Until a cover is gathered the default picture stands for the item.
     if (m_picture.empty() && !defaultPicture.empty() && m_picture.CreateImage(kPictureSize, kPictureSize, false)) {
         m_picture.StretchBlit(defaultPicture, 0, 0, kPictureSize, kPictureSize);
         m_picture.SetAlpha(0xFF);
     }
+}
+
+void PlayerWindow::setPicture(const CImage32& picture) {
+    const CImage32& source = picture.empty() ? defaultPicture : picture;
+    if (source.empty() || !m_picture.CreateImage(kPictureSize, kPictureSize, false)) {
+        return;
+    }
+    m_picture.StretchBlit(source, 0, 0, kPictureSize, kPictureSize);
+    m_picture.SetAlpha(0xFF);
+    m_dirty = true;
 }
 
 PieceLook PlayerWindow::lookOf(int id) const {

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-#include "player/now_playing.h"
+#include "core/i18n.h"
 #include "core/settings.h"
+#include "player/now_playing.h"
 #include "toolkit/builtin_images.h"
 #include "toolkit/busy_indicator.h"
 #include "toolkit/slider.h"
@@ -371,7 +372,8 @@ void PlayerWindow::openMediaFiles(bool add) {
     if (!m_hooks.chooseMediaFiles) {
         return;
     }
-    const std::vector<std::string> files = m_hooks.chooseMediaFiles(add ? "添加媒体文件" : "打开媒体文件");
+    const std::vector<std::string> files =
+        m_hooks.chooseMediaFiles(add ? tr("Add Media Files") : tr("Open Media Files"));
     if (files.empty()) {
         return;
     }

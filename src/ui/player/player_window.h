@@ -106,8 +106,11 @@ public:
     void invalidate() { m_dirty = true; }
     // Slides the information face in for the new current item.
     void slideInformation();
+    // The current item's picture for the information face (scaled to fit);
+    // an empty one brings the default picture back.
+    void setPicture(const CImage32& picture);
     // The open-media-files command: `add` is the add variant of the list
-    // window ("添加媒体文件"), which keeps the list.
+    // window ("Add Media Files"), which keeps the list.
     void openMediaFiles(bool add = false);
     // Adds dropped paths to the current list and plays the first added.
     void dropFiles(const std::vector<std::string>& paths);

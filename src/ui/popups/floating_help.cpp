@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "player/player_controller.h"
+#include "core/i18n.h"
 #include "core/settings.h"
+#include "player/player_controller.h"
 #include "toolkit/theme.h"
 #include "toolkit/window_base.h"
 
@@ -13,42 +14,43 @@ namespace {
 struct HelpEntry {
     int area;
     int item;
-    std::string_view text;
+    const char* text;  // English
 };
 
-// Several texts keep two spaces between their words on purpose: they read
-// as two groups in the narrow window.
+// The English texts; `helpText` shows them in the user's language. Some
+// translations keep two spaces between their words on purpose: they read as
+// two groups in the narrow window.
 constexpr HelpEntry kHelpTexts[] = {
-    {1, 1, "吸附 / 分离  控制窗口"},
-    {1, 2, "停止"},
-    {1, 3, "上一首"},
-    {1, 4, "播放"},
-    {1, 5, "暂停"},
-    {1, 6, "下一首"},
-    {1, 7, "打开  媒体文件"},
-    {1, 8, "控制扩展"},
-    {1, 9, "信息显示窗口"},
-    {1, 10, "列表窗口"},
-    {1, 11, "音量"},
-    {1, 12, "均衡器窗口"},
-    {1, 15, "当前时间 / 剩余时间"},
-    {1, 16, "切换到  迷你状态"},
-    {2, 3, "访问 Lumisto 的窝窝"},
-    {2, 4, "设置"},
-    {3, 1, "切换到  高级管理模式"},
-    {3, 2, "添加  媒体文件"},
-    {3, 3, "删除  媒体文件"},
-    {3, 4, "编辑  媒体信息"},
-    {3, 5, "下载  歌词 / 图片"},
-    {4, 1, "切换到  播放模式"},
-    {4, 2, "创建  播放列表"},
-    {4, 3, "删除  播放列表"},
-    {4, 4, "重命名  播放列表"},
-    {4, 5, "添加  媒体文件"},
-    {4, 6, "删除  媒体文件"},
-    {4, 7, "编辑  媒体信息"},
-    {5, 1, "调整歌词时间 (使用鼠标滚轮)"},
-    {5, 3, "开启 / 关闭  控制窗口"},
+    {1, 1, trNoop("Attach / detach the video window")},
+    {1, 2, trNoop("Stop")},
+    {1, 3, trNoop("Previous")},
+    {1, 4, trNoop("Play")},
+    {1, 5, trNoop("Pause")},
+    {1, 6, trNoop("Next")},
+    {1, 7, trNoop("Open media files")},
+    {1, 8, trNoop("More controls")},
+    {1, 9, trNoop("Information window")},
+    {1, 10, trNoop("List window")},
+    {1, 11, trNoop("Volume")},
+    {1, 12, trNoop("Equaliser window")},
+    {1, 15, trNoop("Elapsed / remaining time")},
+    {1, 16, trNoop("Switch to the mini bar")},
+    {2, 3, trNoop("Visit the Lumisto home page")},
+    {2, 4, trNoop("Settings")},
+    {3, 1, trNoop("Switch to the list manager")},
+    {3, 2, trNoop("Add media files")},
+    {3, 3, trNoop("Remove media files")},
+    {3, 4, trNoop("Edit media information")},
+    {3, 5, trNoop("Download lyrics / pictures")},
+    {4, 1, trNoop("Switch to play mode")},
+    {4, 2, trNoop("Create a playlist")},
+    {4, 3, trNoop("Delete the playlist")},
+    {4, 4, trNoop("Rename the playlist")},
+    {4, 5, trNoop("Add media files")},
+    {4, 6, trNoop("Remove media files")},
+    {4, 7, trNoop("Edit media information")},
+    {5, 1, trNoop("Adjust the lyric timing (mouse wheel)")},
+    {5, 3, trNoop("Show / hide the main window")},
 };
 
 constexpr int kFadeStart = -3;
@@ -128,23 +130,23 @@ private:
 
 std::string_view helpText(int area, int item, bool random, int repeat) {
     if (area == kHelpAreaMain && item == 13) {
-        return random ? "随机播放" : "顺序播放";
+        return random ? tr("Random order") : tr("List order");
     }
     if (area == kHelpAreaMain && item == 14) {
         switch (repeat) {
         case 0:
-            return "循环关闭";
+            return tr("Repeat off");
         case 1:
-            return "全部循环";
+            return tr("Repeat the list");
         case 2:
-            return "单曲循环";
+            return tr("Repeat the track");
         default:
             return {};
         }
     }
     for (const HelpEntry& entry : kHelpTexts) {
         if (entry.area == area && entry.item == item) {
-            return entry.text;
+            return tr(entry.text);
         }
     }
     return {};

@@ -89,6 +89,13 @@ struct FakeWindowSystem : ui::WindowSystem {
     ui::Rect screenRect() const override { return {0, 0, 1920, 1080}; }
     ui::Rect workArea() const override { return {0, 0, 1920, 1040}; }
     ui::Point cursorPosition() const override { return cursor; }
+    bool warps = true;  // false: like an X server under Wayland
+    bool setCursorPosition(ui::Point p) override {
+        if (warps) {
+            cursor = p;
+        }
+        return warps;
+    }
     void processPendingEvents() override {
         auto work = std::move(woken);
         woken.clear();

@@ -41,7 +41,7 @@ public:
     void nativeMouseButton(ui::MouseButton, bool, bool, int, int, std::uint32_t) override {}
     void nativeMouseWheel(int, int, int, std::uint32_t) override {}
     void nativeMouseLeave() override {}
-    void nativeKey(int, bool) override {}
+    void nativeKey(int, bool, std::uint32_t) override {}
     void nativeActivation(bool) override {}
     void nativeFilesDropped(const std::vector<std::string>&, int, int) override {}
 };
@@ -102,10 +102,41 @@ TEST(FileDialog, ReturnsTheChosenFilesAndOpensNextTimeWhereTheUserWent) {
     EXPECT_EQ(chooseFiles(nullptr, "添加媒体文件", mediaFileFilters()), std::vector<std::string>{music + "/a.mp3"});
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen.back().folder, music);
+    EXPECT_TRUE(seen.back().multipleSelection);
+    // The single-selection variant (adding one playlist file).
+    EXPECT_EQ(chooseFiles(nullptr, "添加播放列表", playlistFileFilters(), false),
+              std::vector<std::string>{music + "/a.mp3"});
+    EXPECT_FALSE(seen.back().multipleSelection);
 
     answer = {music};
     EXPECT_EQ(chooseFolder(nullptr, "添加文件夹"), music);
     EXPECT_TRUE(seen.back().foldersOnly);
+}
+
+// The dialog's filters come from Lumisto's catalogue, its buttons from
+// Qt's own translations of the same language.
+TEST(FileDialog, SpeaksTheChosenLanguage) {
+    std::vector<FileDialogView> seen;
+    ui::testhooks::answerFileDialogs([&](const FileDialogView& view) {
+        seen.push_back(view);
+        return std::vector<std::string>{};
+    });
+    const struct {
+        const char* language;
+        const char* firstFilter;
+        const char* cancel;
+    } cases[] = {{"en", "All audio and video files", "Cancel"}, {"zh_CN", "所有音频视频文件", "取消"}};
+    for (const auto& c : cases) {
+        ScopedLanguage scoped(c.language);
+        EXPECT_TRUE(offscreenApplication().useLanguage(c.language)) << c.language;
+        chooseFiles(nullptr, "Open Media Files", mediaFileFilters());
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().selectedFilter, c.firstFilter);
+        EXPECT_NE(std::find(seen.back().buttons.begin(), seen.back().buttons.end(), c.cancel),
+                  seen.back().buttons.end())
+            << c.language;
+    }
+    offscreenApplication().useLanguage("en");
 }
 
 }  // namespace

@@ -175,6 +175,47 @@ TEST_F(TextTest, DrawingStaysInsideRectangleAndClip) {
     EXPECT_EQ(inkOf(image, 0xFF000000).count, 0);
 }
 
+TEST_F(TextTest, CachedTextIsDrawnAsDrawTextDrawsIt) {
+    CImage32 drawn;
+    CImage32 cached;
+    ASSERT_TRUE(drawn.CreateImage(160, 60, false));
+    ASSERT_TRUE(cached.CreateImage(160, 60, false));
+    CTextCache cache(2);
+    struct Case {
+        const char* text;
+        int x, y, w, h;
+        std::uint32_t format;
+    };
+    // Inside, cut at the clip's edges (a row half scrolled out), right-aligned,
+    // and a text wider than its box.
+    const Case cases[] = {
+        {"Track 12 - 晴天", 12, 20, 120, 18, kDtSingleLine | kDtVCenter | kDtNoPrefix},
+        {"Track 12 - 晴天", 12, -9, 120, 18, kDtSingleLine | kDtVCenter | kDtNoPrefix},
+        {"Track 12 - 晴天", 12, 51, 120, 18, kDtSingleLine | kDtVCenter | kDtNoPrefix},
+        {"3:07", 100, 30, 40, 18, kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix},
+        {"WWWWWWWWWWWWWWWWWWWWWWWW", 5, 5, 90, 18, kDtSingleLine | kDtVCenter | kDtNoPrefix},
+    };
+    for (int round = 0; round < 2; ++round) {  // the second round comes from the cache (or again after eviction)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.text);
+            for (CImage32* image : {&drawn, &cached}) {
+                image->Fill(0xFF203040);
+                image->SetClip(0, 2, 160, 56);
+                image->SetPen(0xFFE0E0E0);
+            }
+            DrawText(drawn, font, c.text, c.x, c.y, c.w, c.h, c.format);
+            cache.Draw(cached, font, c.text, c.x, c.y, c.w, c.h, c.format);
+            ASSERT_GT(inkOf(drawn, 0xFF203040).count, 0);
+            for (int y = 0; y < drawn.height; ++y) {
+                for (int x = 0; x < drawn.width; ++x) {
+                    ASSERT_EQ(cached.Row(y)[x], drawn.Row(y)[x]) << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(cache.size(), 2u);  // the capacity holds
+}
+
 TEST_F(TextTest, AlignmentFlags) {
     struct Case {
         const char* name;

@@ -27,15 +27,7 @@ using ::FakeClock;
 using ::FakeGraph;
 
 inline void ensureApplication() {
-    offscreenApplication();
-    static bool once = [] {
-        ui::InstallQtTextBackend();
-        ToolkitStartup();
-        TextStartup();
-        loadBuiltInImages();
-        return true;
-    }();
-    (void)once;
+    offscreenWindows();
 }
 
 // The main window, counting the faces it composes.

@@ -1,0 +1,7 @@
+// MP4 atoms (moov/udta/meta/ilst) from outside, read with pictures and lyrics asked for.
+#include "fuzz_target.h"
+#include "tag_reader_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    return fuzzTagReader(data, size, "FUZZ.M4A");
+}
