@@ -620,6 +620,9 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     // A desktop logout or Ctrl+C in a terminal closes the main window, so
     // the same shutdown runs and nothing is lost.
     loop.onQuitSignal([&app] { app.requestClose(); });
+    // A file given on the command line already plays: its fade-in starts
+    // with the first tick.
+    loop.startWithTick();
     const int code = loop.run();
     app.runShutdown();
     return code;
