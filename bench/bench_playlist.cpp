@@ -115,8 +115,8 @@ const std::string& listFile(const std::string& extension, int n) {
     } else {
         out << "[playlist]\n";
         for (int i = 0; i < n; ++i) {
-            out << "File" << i + 1 << "=" << bigPlaylistPath(i) << "\nTitle" << i + 1 << "=Some Title " << i << "\nLength"
-                << i + 1 << "=" << 200 + i % 100 << "\n";
+            out << "File" << i + 1 << "=" << bigPlaylistPath(i) << "\nTitle" << i + 1 << "=Some Title " << i
+                << "\nLength" << i + 1 << "=" << 200 + i % 100 << "\n";
         }
         out << "NumberOfEntries=" << n << "\nVersion=2\n";
     }
