@@ -290,8 +290,10 @@ void CSlider::Paint() {
     }
     const int trackOpacity = state == 3 ? 16 : (state == 0 ? 64 : 80);
     drawCapsule(m_trackCapsule, 0, kDrawFade, trackOpacity);
-    if (state != 3 && !m_thumbCapsule.empty()) {
-        if (state == 2) {
+    if ((state != 3 || thumbWhenDisabled) && !m_thumbCapsule.empty()) {
+        if (state == 3) {
+            drawCapsule(m_thumbCapsule, thumbPos, kDrawFade, 32);
+        } else if (state == 2) {
             canvas.SetPen(theme->highLightColor);
             drawCapsule(m_thumbCapsule, thumbPos, kDrawTint, 32);
         } else {
