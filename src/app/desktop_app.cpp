@@ -23,8 +23,12 @@
 #include "ui/popups/floating_help.h"
 #include "toolkit/theme_colours.h"
 #include "ui/popups/volume_popup.h"
+#include "toolkit/message_box.h"
 #include "toolkit/theme.h"
 #include "toolkit/windows/owner_window.h"
+#include "ui/equaliser/equalizer_window.h"
+#include "ui/modal_phase.h"
+#include "ui/options/settings_window.h"
 
 namespace {
 
@@ -60,6 +64,13 @@ public:
 
 private:
     void createWindows();
+    void createEqualizer();
+    void openSettings();
+    // The owner window and every window of the group above other windows,
+    // or no longer (X11 keeps the flag per window).
+    void setTopmost(bool topmost);
+    // The main windows while a dialog of the program is open.
+    void enableMainWindows(bool enabled);
     void restoreCurrentList();
     void addCommandLine(const std::vector<std::string>& files);
     void saveCurrentList();
@@ -73,6 +84,8 @@ private:
     std::unique_ptr<PlayerWindow> m_player;
     std::unique_ptr<FloatingHelp> m_help;
     std::unique_ptr<VolumePopUp> m_volume;
+    std::unique_ptr<EqualizerWindow> m_equalizer;
+    std::unique_ptr<SettingsWindow> m_settings;
     MprisService m_mpris;
     ListIndex m_lists;
     std::string m_listPath;
@@ -145,12 +158,24 @@ void DesktopApp::createWindows() {
         }
     };
     hooks.moved = [this](int x, int y, int w, int h) { m_owner.Follow(x, y, w, h); };
+    hooks.toggleEqualiser = [this] {
+        if (m_equalizer) {
+            m_equalizer->toggleShown();
+        }
+    };
+    hooks.openSettings = [this] { openSettings(); };
     m_player->setHooks(std::move(hooks));
 
     PlayerViews mine = m_player->views();
     mine.playingMoved = [this](int) { publishState(); };
     // Remote controls follow a jump instead of extrapolating the old position.
     mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
+    // Every new graph hears the equaliser as the window shows it.
+    mine.reapplyEqualizer = [this] {
+        if (m_equalizer) {
+            m_equalizer->applyEqualizerSettings();
+        }
+    };
     m_core.addViews(std::move(mine));
 
     m_player->create(&m_owner);
@@ -161,12 +186,65 @@ void DesktopApp::createWindows() {
     m_volume = std::make_unique<VolumePopUp>(
         controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
     installVolumePopUp(m_volume.get());
+    createEqualizer();
+    setModalPhaseWindows([this](bool enabled) { enableMainWindows(enabled); });
 
     if (s.topmostWindow) {
-        m_owner.SetTopmost(true);
-        m_player->SetTopmost(true);
+        setTopmost(true);
     }
     m_player->Activate();
+}
+
+void DesktopApp::createEqualizer() {
+    m_equalizer = std::make_unique<EqualizerWindow>(m_core.graph());
+    EqualizerWindowHooks hooks;
+    hooks.chooseOpenFile = [this](const std::string& title, std::span<const FileDialogFilter> filters) {
+        return chooseOneFile(m_equalizer->surface, title, filters);
+    };
+    hooks.chooseSaveFile = [this](const std::string& title, std::span<const FileDialogFilter> filters) {
+        return chooseSaveFile(m_equalizer->surface, title, filters);
+    };
+    hooks.showMessage = [this](const std::string& caption, const std::string& message) {
+        ShowMessageBox(m_equalizer.get(), caption, message, false);
+    };
+    m_equalizer->setHooks(std::move(hooks));
+    // Its saved place ("WIN_EQ.lwp") comes with the other windows' position
+    // files; until one is read the window stands at its default place.
+    const ui::Rect* storedPlace = nullptr;
+    m_equalizer->createEqualizerWindow(&m_owner, *m_player, storedPlace);
+}
+
+void DesktopApp::openSettings() {
+    if (!m_settings) {
+        m_settings = std::make_unique<SettingsWindow>();
+        SettingsWindowHooks hooks;
+        hooks.setTopmost = [this](bool topmost) { setTopmost(topmost); };
+        hooks.hideHelp = [] { hideHelp(); };
+        m_settings->setHooks(std::move(hooks));
+    }
+    m_settings->openSettings(&m_owner);
+}
+
+void DesktopApp::setTopmost(bool topmost) {
+    CWindowBase* windows[] = {&m_owner, m_player.get(), m_player ? &m_player->extension() : nullptr,
+                              m_equalizer.get()};
+    for (CWindowBase* window : windows) {
+        if (window != nullptr && window->Exists()) {
+            window->SetTopmost(topmost);
+        }
+    }
+}
+
+void DesktopApp::enableMainWindows(bool enabled) {
+    if (!enabled) {
+        hideHelp();
+    }
+    CWindowBase* windows[] = {m_player.get(), m_player ? &m_player->extension() : nullptr, m_equalizer.get()};
+    for (CWindowBase* window : windows) {
+        if (window != nullptr && window->Exists()) {
+            window->Enable(enabled);
+        }
+    }
 }
 
 // The list that was current at the last exit comes back with its current
@@ -267,7 +345,8 @@ void DesktopApp::startRemoteControl() {
 bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
     return !m_shutDown && !c.wasRunning && c.fadeState == PlayerController::kNoFade && !m_core.graph().isRunning() &&
-           !lookupBusy() && !m_volume->Exists() && !m_help->isShown() && !m_player->animating();
+           !lookupBusy() && !m_volume->Exists() && !m_help->isShown() && !m_player->animating() &&
+           !(m_equalizer && m_equalizer->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -317,6 +396,9 @@ void DesktopApp::runTickWork() {
     }
     m_core.controller().tick();
     m_player->extensionTick();
+    if (m_equalizer) {
+        m_equalizer->equalizerTick();
+    }
     volumePopUpTick();
     helpTick();
     m_core.tickLookup();
@@ -365,6 +447,13 @@ void DesktopApp::runShutdown() {
     installVolumePopUp(nullptr);
     m_volume.reset();
     m_help.reset();
+    setModalPhaseWindows(nullptr);
+    m_settings.reset();
+    // The custom row goes to "lumisto.leq"; power and select reach the
+    // configuration saved below.
+    if (m_equalizer) {
+        m_equalizer->destroyEqualizerWindow();
+    }
     if (m_player) {
         m_player->extension().DestroyPlatformWindow();
         m_player->DestroyPlatformWindow();
