@@ -9,7 +9,6 @@
 
 #include "core/i18n.h"
 #include "toolkit/artwork_layout.h"
-#include "toolkit/draw_helpers.h"
 #include "toolkit/text.h"
 #include "toolkit/theme.h"
 #include "ui/equaliser/equalizer_window.h"
@@ -97,7 +96,14 @@ void EqualizerWindow::ensureBackground() {
     if (!m_labelEq.empty()) {
         canvas.BlitFade(m_labelEq, 8, 7, 160);
     }
-    DrawInsetBox(canvas, t, L::kMeter.x + 1, L::kMeter.y, L::kMeter.w - 1, L::kMeter.h);
+    // The meter's well: it stands against the frame, so it is drawn inside
+    // its own rectangle rather than as an inset box around it.
+    canvas.SetPen(0x90000000);
+    canvas.FillRect(L::kMeter.x + 1, L::kMeter.y - 1, L::kMeter.w, L::kMeter.h + 2);
+    canvas.GradientFill(L::kMeter.x + 2, L::kMeter.y, L::kMeter.w - 2, L::kMeter.h, t.backLightColor + 0x20000000,
+                        t.backLightColor + 0x40000000, true);
+    canvas.SetPen(0x30FFFFFF);
+    canvas.DrawVLine(L::kMeter.x + L::kMeter.w, L::kMeter.y - 1, L::kMeter.y + L::kMeter.h);
     // The scale between the preamplifier and the bands, and the labels
     // under the sliders.
     drawSmallText("+12", 37, L::kSliderY + 2, 150);

@@ -89,6 +89,8 @@ void EqualizerPresetButton::Paint() {
 EqualizerWindow::EqualizerWindow(PlaybackGraph& graph)
     : m_graph(graph), m_logic(graph), m_pointer([] { return GetCursorPosition(); }) {
     text = "WIN_EQ";
+    // What the window manager sees of the menu (tests find it by it).
+    m_menu.windowTitle = "Equaliser Presets";
     for (int i = 0; i < EqualizerLogic::kSliders; ++i) {
         m_sliders[static_cast<std::size_t>(i)] = std::make_unique<EqualizerSlider>(*this, i);
     }
