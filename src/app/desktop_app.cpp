@@ -226,8 +226,7 @@ void DesktopApp::openSettings() {
 }
 
 void DesktopApp::setTopmost(bool topmost) {
-    CWindowBase* windows[] = {&m_owner, m_player.get(), m_player ? &m_player->extension() : nullptr,
-                              m_equalizer.get()};
+    CWindowBase* windows[] = {&m_owner, m_player.get(), m_player ? &m_player->extension() : nullptr, m_equalizer.get()};
     for (CWindowBase* window : windows) {
         if (window != nullptr && window->Exists()) {
             window->SetTopmost(topmost);

@@ -46,9 +46,8 @@ const Preset kPresets[kEqualizerPresetCount] = {
     {trNoop("Vocal Booster"), {0, -1.5f, -3, -3, 1.5f, 4, 4, 3, 1.5f, 0, -1.5f}},
 };
 
-constexpr const char* kAttributes[kEqualizerValueCount] = {"preamp", "gain01", "gain02", "gain03",
-                                                           "gain04", "gain05", "gain06", "gain07",
-                                                           "gain08", "gain09", "gain10"};
+constexpr const char* kAttributes[kEqualizerValueCount] = {"preamp", "gain01", "gain02", "gain03", "gain04", "gain05",
+                                                           "gain06", "gain07", "gain08", "gain09", "gain10"};
 
 // Hundredths of a decibel as the file writes them: rounded, and saturated
 // where a value read from a file was already at the 32-bit limit.

@@ -119,8 +119,8 @@ void CCheckBox::DrawCheckBox(CImage32& target, int bx, int by) const {
     const int top = by + (height - kBoxSize) / 2;
     target.SetPen(look.field);
     target.FillRect(bx + 1, top + 1, kBoxSize - 2, kBoxSize - 2);
-    target.GradientFill(bx + 1, top + 1, kBoxSize - 2, kBoxSize / 2, theme->glossColor + 0x20000000,
-                        theme->glossColor, true);
+    target.GradientFill(bx + 1, top + 1, kBoxSize - 2, kBoxSize / 2, theme->glossColor + 0x20000000, theme->glossColor,
+                        true);
     target.SetPen(look.frame);
     target.DrawRect(bx, top, kBoxSize, kBoxSize);
     if (checked) {

@@ -73,13 +73,21 @@ eval "$(xdotool getwindowgeometry --shell "$main_id")"
 wx=$X wy=$Y ww=$WIDTH
 
 # Control 12 (W - 75, 44) shows the equaliser; a second click hides it.
-xdotool mousemove $((wx + ww - 75 + 7)) $((wy + 44 + 7)) sleep 0.3 click 1
-wait_until 5 shown "均衡器" || fail "control 12 did not show the equaliser"
-xdotool click 1
-wait_until 5 bash -c "! xdotool search --onlyvisible --name '均衡器' > /dev/null 2>&1" ||
-    fail "control 12 did not hide the equaliser"
-xdotool click 1
-wait_until 5 shown "均衡器" || fail "control 12 did not show the equaliser again"
+# The pointer rests on it first: the face may show the collapsed
+# information look, which the first move over the display area undoes.
+hidden() { ! shown "$1"; }
+control12() {  # WANTED: shown or hidden
+    local _
+    for _ in 1 2 3; do
+        xdotool mousemove $((wx + ww - 75 + 6)) $((wy + 44 + 6)) sleep 0.4 \
+            mousemove $((wx + ww - 75 + 7)) $((wy + 44 + 7)) sleep 0.4 click 1
+        wait_until 3 "$1" "均衡器" && return 0
+    done
+    return 1
+}
+control12 shown || fail "control 12 did not show the equaliser"
+control12 hidden || fail "control 12 did not hide the equaliser"
+control12 shown || fail "control 12 did not show the equaliser again"
 geometry "均衡器"
 ex=$X ey=$Y
 [ "$WIDTH" -eq 238 ] && [ "$HEIGHT" -eq 126 ] || fail "equaliser is ${WIDTH}x$HEIGHT"

@@ -25,8 +25,8 @@ TEST(EqualizerPresets, PositionsTruncateTowardsZeroAndClamp) {
         int position;
     };
     const std::vector<Case> cases = {
-        {0, 24},    {1.5, 21},   {2.8, 19},   {-0.3, 24},  {-3.4, 30},   {-3.5, 31}, {1.45, 22},
-        {12, 0},    {-12, 48},   {12.5, 0},   {-30, 48},   {21474836.47, 0}, {-21474836.48, 48},
+        {0, 24}, {1.5, 21}, {2.8, 19}, {-0.3, 24}, {-3.4, 30},       {-3.5, 31},         {1.45, 22},
+        {12, 0}, {-12, 48}, {12.5, 0}, {-30, 48},  {21474836.47, 0}, {-21474836.48, 48},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(equalizerPosition(c.db), c.position) << c.db;
@@ -99,8 +99,8 @@ TEST(EqualizerFile, WritesHundredthsRoundedAndSaturated) {
     const EqualizerRow row{2.8f, -12, 12, 0.5f, -0.3f, 21474836.47f, -21474836.48f, 1e12f, -1e12f, 0, 0};
     const EqualizerFileValues back = parseEqualizerDocument(formatEqualizerDocument(row));
     ASSERT_TRUE(back.root);
-    const std::vector<float> expected = {2.8f, -12, 12, 0.5f, -0.3f, 21474836.0f, -21474836.0f,
-                                         21474836.47f, -21474836.48f, 0, 0};
+    const std::vector<float> expected = {2.8f,         -12,           12, 0.5f, -0.3f, 21474836.0f, -21474836.0f,
+                                         21474836.47f, -21474836.48f, 0,  0};
     for (std::size_t i = 0; i < expected.size(); ++i) {
         ASSERT_TRUE(back.values[i]) << i;
         EXPECT_FLOAT_EQ(*back.values[i], expected[i]) << i;

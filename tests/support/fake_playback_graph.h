@@ -29,7 +29,7 @@ struct EqualizerCall {
 class FakeGraph final : public PlaybackGraph {
 public:
     std::vector<EqualizerCall> equalizerCalls;
-    ScopeSnapshot snapshot{};  // what scopeSnapshot hands out
+    ScopeSnapshot snapshot{};                       // what scopeSnapshot hands out
     std::map<std::string, std::int64_t> durations;  // 100-ns units; absent = cannot open
     std::vector<std::string> opened;
     std::vector<std::int64_t> seeks;

@@ -25,8 +25,7 @@ std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string&
 
 // Lets the user pick one existing file, offering the filter list given.
 // Empty when the user cancels.
-std::string chooseOneFile(ui::NativeWindow* owner, const std::string& title,
-                          std::span<const FileDialogFilter> filters);
+std::string chooseOneFile(ui::NativeWindow* owner, const std::string& title, std::span<const FileDialogFilter> filters);
 
 // Lets the user name a file to write, offering the filter list given. The
 // name is returned exactly as chosen: no extension is added. Replacing an
@@ -48,7 +47,7 @@ struct FileDialogView {
     std::string folder;  // where it opened
     bool multipleSelection = false;
     bool foldersOnly = false;
-    bool saving = false;  // a save dialog
+    bool saving = false;               // a save dialog
     bool owned = false;                // transient for the owner window given
     std::vector<std::string> buttons;  // the push buttons' texts, in Qt's language
 };

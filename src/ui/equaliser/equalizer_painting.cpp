@@ -90,8 +90,7 @@ void EqualizerWindow::ensureBackground() {
     const std::uint32_t label = t.windowColor + 0x808080;
     if (t.mainFont != nullptr) {
         canvas.SetPen(label);
-        DrawText(canvas, *t.mainFont, ElideText(*t.mainFont, tr("Equaliser"), width - 80), 0, 1, width, 18,
-                 kDtCaption);
+        DrawText(canvas, *t.mainFont, ElideText(*t.mainFont, tr("Equaliser"), width - 80), 0, 1, width, 18, kDtCaption);
     }
     if (!m_labelEq.empty()) {
         canvas.BlitFade(m_labelEq, 8, 7, 160);

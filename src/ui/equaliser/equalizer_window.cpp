@@ -105,8 +105,7 @@ EqualizerWindow::~EqualizerWindow() {
     DestroyPlatformWindow();
 }
 
-bool EqualizerWindow::createEqualizerWindow(CWindowBase* owner, const CWindowBase& mainWindow,
-                                            const ui::Rect* stored) {
+bool EqualizerWindow::createEqualizerWindow(CWindowBase* owner, const CWindowBase& mainWindow, const ui::Rect* stored) {
     namespace L = equaliser_layout;
     windowTitle = tr("Equaliser");
     if (m_smallDigits.empty()) {
@@ -294,8 +293,8 @@ void EqualizerWindow::sliderWheel(int slider, int notches) {
         return;
     }
     // Forward (away from the user) is up: louder.
-    const int position = std::clamp(m_logic.positions[static_cast<std::size_t>(slider)] - notches, 0,
-                                    kEqualizerMaxPosition);
+    const int position =
+        std::clamp(m_logic.positions[static_cast<std::size_t>(slider)] - notches, 0, kEqualizerMaxPosition);
     sliderCommitted(slider, position);
 }
 

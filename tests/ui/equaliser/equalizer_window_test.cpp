@@ -224,8 +224,7 @@ TEST_F(EqualizerWindowTest, PresetMenuItemsAndCommands) {
 
     // The menu's selection, as it arrives: a named preset with the power off.
     window.togglePower();
-    SendWindowMessage(window.handle, kMsgMenuSelection, kMenuSelectionWord,
-                      (EqualizerWindow::kMenuId << 16) | 301);
+    SendWindowMessage(window.handle, kMsgMenuSelection, kMenuSelectionWord, (EqualizerWindow::kMenuId << 16) | 301);
     EXPECT_TRUE(window.logic().power);
     EXPECT_EQ(window.logic().selected, 2);
     EXPECT_EQ(window.presetButton().text, "低音增强");
