@@ -133,14 +133,8 @@ MessageResult CSlider::WindowProc(std::uint32_t message, std::uintptr_t wparam, 
         return result;
     }
     case kMsgPaint:
-        Paint();
-        return 0;
     case kMsgEnable:
-        if (wparam != 0) {
-            EnableControl();
-        } else {
-            Disable();
-        }
+        handlePaintAndEnable(message, wparam);
         return 0;
     case kMsgMouseMove:
         onMouseMove(horizontal ? PointX(lparam) : PointY(lparam));

@@ -337,6 +337,10 @@ MessageResult EqualizerWindow::WindowProc(std::uint32_t message, std::uintptr_t 
     case kMsgRunCommand:
         menuCommand(static_cast<int>(wparam));
         return 0;
+    case kMsgClose:
+        // A close from the window manager hides it, as the close button does.
+        CanClose();
+        return 0;
     case kMsgMouseMove: {
         const int hover = m_pressed != 0 ? m_hover : buttonAt(PointX(lparam), PointY(lparam));
         if (hover != m_hover) {

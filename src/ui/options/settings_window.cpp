@@ -250,6 +250,9 @@ MessageResult SettingsWindow::WindowProc(std::uint32_t message, std::uintptr_t w
             return 0;
         }
         break;
+    case kMsgClose:
+        cancel();
+        return 0;
     case kMsgKeyDown:
         if (wparam == static_cast<std::uintptr_t>(kVkEscape)) {
             cancel();

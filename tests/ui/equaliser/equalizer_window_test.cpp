@@ -104,6 +104,11 @@ TEST_F(EqualizerWindowTest, StartsHiddenFromTheStoredStateAndControl12ShowsIt) {
     EXPECT_TRUE(window.Exists());
     EXPECT_FALSE(window.IsVisible());
     show();
+    // So does the window manager's close.
+    native->events.nativeCloseRequest();
+    EXPECT_TRUE(window.Exists());
+    EXPECT_FALSE(window.IsVisible());
+    show();
 
     // Shutdown writes the custom row and leaves power and select stored.
     window.logic().custom[5] = 3.5f;

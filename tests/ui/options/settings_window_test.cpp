@@ -129,8 +129,9 @@ TEST_F(SettingsWindowTest, OpensCentredFromTheStoredValuesInAModalPhase) {
     equaliser.menuCommand(EqualizerWindow::kLoadCommand);
     EXPECT_EQ(dialogs, 0);
 
-    // Closing is Cancel and ends the phase; the stored values stay.
-    EXPECT_FALSE(window.CanClose());
+    // Closing (the window manager's close here) is Cancel and ends the
+    // phase; the stored values stay.
+    native->events.nativeCloseRequest();
     EXPECT_FALSE(window.isOpen());
     EXPECT_FALSE(modalPhaseActive());
     EXPECT_EQ(settings().backLightColor, 8);
