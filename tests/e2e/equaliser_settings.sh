@@ -8,6 +8,8 @@
 # brings its pixels back. The texts are the Chinese ones.
 # Usage: equaliser_settings.sh LUMISTO_BINARY SOURCE_DIR
 set -u
+# xdotool matches the windows' Chinese names only in a UTF-8 locale.
+export LC_ALL=C.UTF-8
 lumisto=$1
 cd "$2" || exit 1
 work=$(mktemp -d)
