@@ -1,6 +1,7 @@
 #include "app/desktop_app.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 
@@ -28,6 +29,7 @@
 #include "ui/popups/floating_help.h"
 #include "toolkit/theme_colours.h"
 #include "ui/popups/volume_popup.h"
+#include "toolkit/message_box.h"
 #include "toolkit/theme.h"
 #include "toolkit/modal.h"
 #include "toolkit/windows/owner_window.h"
@@ -35,6 +37,9 @@
 #include "toolkit/windows/window_positions.h"
 #include "ui/minibar/mini_bar.h"
 #include "core/diag_log.h"
+#include "ui/equaliser/equalizer_window.h"
+#include "ui/modal_phase.h"
+#include "ui/options/settings_window.h"
 
 namespace {
 
@@ -75,6 +80,13 @@ private:
     void toggleListWindow();
     void joinGroup();
     void leaveGroup();
+    void createEqualizer();
+    void openSettings();
+    // The owner window and every window of the group above other windows,
+    // or no longer (X11 keeps the flag per window).
+    void setTopmost(bool topmost);
+    // The main windows while a dialog of the program is open.
+    void enableMainWindows(bool enabled);
     void restoreCurrentList();
     void addCommandLine(const std::vector<std::string>& files);
     void saveCurrentList();
@@ -92,6 +104,8 @@ private:
     std::unique_ptr<VolumePopUp> m_volume;
     std::unique_ptr<MiniBar> m_miniBar;
     std::unique_ptr<WindowModes> m_modes;
+    std::unique_ptr<EqualizerWindow> m_equalizer;
+    std::unique_ptr<SettingsWindow> m_settings;
     MprisService m_mpris;
     ListIndex m_lists;
     std::string m_listPath;
@@ -191,6 +205,12 @@ void DesktopApp::createWindows() {
     hooks.listWindow = [this]() -> CWindowBase* {
         return m_playlistWindow && !settings().listman ? &m_playlistWindow->listArea() : nullptr;
     };
+    hooks.toggleEqualiser = [this] {
+        if (m_equalizer) {
+            m_equalizer->toggleShown();
+        }
+    };
+    hooks.openSettings = [this] { openSettings(); };
     m_player->setHooks(std::move(hooks));
 
     PlayerViews mine = m_player->views();
@@ -203,6 +223,12 @@ void DesktopApp::createWindows() {
     mine.refreshLists = mine.repaintPlaylist;
     // Remote controls follow a jump instead of extrapolating the old position.
     mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
+    // Every new graph hears the equaliser as the window shows it.
+    mine.reapplyEqualizer = [this] {
+        if (m_equalizer) {
+            m_equalizer->applyEqualizerSettings();
+        }
+    };
     m_core.addViews(std::move(mine));
 
     // The main window shows at its saved place (it ignores a saved "show").
@@ -218,6 +244,8 @@ void DesktopApp::createWindows() {
     m_volume = std::make_unique<VolumePopUp>(
         controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
     installVolumePopUp(m_volume.get());
+    createEqualizer();
+    setModalPhaseWindows([this](bool enabled) { enableMainWindows(enabled); });
 
     m_miniBar = std::make_unique<MiniBar>(controller, m_core.graph(), m_core.lyrics());
     MiniBarHooks bar;
@@ -234,12 +262,12 @@ void DesktopApp::createWindows() {
     WindowModes::Hooks modeHooks;
     modeHooks.hideTooltip = ::hideHelp;
     modeHooks.closeMain = [this] { requestClose(); };
+    modeHooks.openSettings = [this] { openSettings(); };
     m_modes->setHooks(std::move(modeHooks));
     joinGroup();
 
     if (s.topmostWindow) {
-        m_owner.SetTopmost(true);
-        m_player->SetTopmost(true);
+        setTopmost(true);
     }
     m_player->Activate();
 }
@@ -309,6 +337,12 @@ void DesktopApp::joinGroup() {
     playlist.wheel = [this](int steps) { m_playlistWindow->view().wheel(steps * 120); };
     playlist.defaultRect = [this] { return PlaylistWindow::defaultRect(m_player->x, m_player->y); };
     group.add(GroupRole::Playlist, *m_playlistWindow, std::move(playlist));
+    GroupMember equaliser;
+    equaliser.defaultRect = [this] {
+        namespace L = equaliser_layout;
+        return ui::Rect{m_player->x + m_player->width, m_player->y + m_player->height, L::kWidth, L::kHeight};
+    };
+    group.add(GroupRole::Equaliser, *m_equalizer, std::move(equaliser));
     InstallModalGroup(&group);
 
     m_owner.onMinimized = [this] { m_modes->minimise(); };
@@ -328,6 +362,65 @@ void DesktopApp::leaveGroup() {
     group.setVolumePopUp(nullptr);
     group.setHideTooltip(nullptr);
     InstallModalGroup(nullptr);
+}
+
+void DesktopApp::createEqualizer() {
+    m_equalizer = std::make_unique<EqualizerWindow>(m_core.graph());
+    EqualizerWindowHooks hooks;
+    hooks.chooseOpenFile = [this](const std::string& title, std::span<const FileDialogFilter> filters) {
+        return chooseOneFile(m_equalizer->surface, title, filters);
+    };
+    hooks.chooseSaveFile = [this](const std::string& title, std::span<const FileDialogFilter> filters) {
+        return chooseSaveFile(m_equalizer->surface, title, filters);
+    };
+    hooks.showMessage = [this](const std::string& caption, const std::string& message) {
+        ShowMessageBox(m_equalizer.get(), caption, message, false);
+    };
+    m_equalizer->setHooks(std::move(hooks));
+    // Its saved place ("WIN_EQ.lwp"), by default below the main window's
+    // right end; the size is fixed.
+    namespace L = equaliser_layout;
+    const ui::Rect defaultRect{m_player->x + m_player->width, m_player->y + m_player->height, L::kWidth, L::kHeight};
+    const bool shown = RestoreWindowPosition(*m_equalizer, defaultRect, {L::kWidth, L::kHeight, L::kWidth, L::kHeight});
+    const ui::Rect place{m_equalizer->x, m_equalizer->y, L::kWidth, L::kHeight};
+    m_equalizer->createEqualizerWindow(&m_owner, *m_player, &place);
+    // Hidden until a saved place says it was shown.
+    m_equalizer->shown = false;
+    if (shown && std::filesystem::exists(WindowPositionPath(m_equalizer->text))) {
+        m_equalizer->toggleShown();
+    }
+}
+
+void DesktopApp::openSettings() {
+    if (!m_settings) {
+        m_settings = std::make_unique<SettingsWindow>();
+        SettingsWindowHooks hooks;
+        hooks.setTopmost = [this](bool topmost) { setTopmost(topmost); };
+        hooks.hideHelp = [] { hideHelp(); };
+        m_settings->setHooks(std::move(hooks));
+    }
+    m_settings->openSettings(&m_owner);
+}
+
+void DesktopApp::setTopmost(bool topmost) {
+    CWindowBase* windows[] = {&m_owner, m_player.get(), m_player ? &m_player->extension() : nullptr, m_equalizer.get()};
+    for (CWindowBase* window : windows) {
+        if (window != nullptr && window->Exists()) {
+            window->SetTopmost(topmost);
+        }
+    }
+}
+
+void DesktopApp::enableMainWindows(bool enabled) {
+    if (!enabled) {
+        hideHelp();
+    }
+    CWindowBase* windows[] = {m_player.get(), m_player ? &m_player->extension() : nullptr, m_equalizer.get()};
+    for (CWindowBase* window : windows) {
+        if (window != nullptr && window->Exists()) {
+            window->Enable(enabled);
+        }
+    }
 }
 
 // The list that was current at the last exit comes back with its current
@@ -436,7 +529,8 @@ bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
     return !m_shutDown && !m_closePending && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
            !m_core.graph().isRunning() && !lookupBusy() && !m_volume->Exists() && !m_help->isShown() &&
-           !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating());
+           !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating()) &&
+           !(m_equalizer && m_equalizer->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -496,6 +590,9 @@ void DesktopApp::runTickWork() {
         m_player->extensionTick();
     }
     m_playlistWindow->tick();
+    if (m_equalizer) {
+        m_equalizer->equalizerTick();
+    }
     BusyTick();  // a long addition pumps the events, this tick among them
     volumePopUpTick();
     helpTick();
@@ -558,6 +655,13 @@ void DesktopApp::runShutdown() {
     installVolumePopUp(nullptr);
     m_volume.reset();
     m_help.reset();
+    setModalPhaseWindows(nullptr);
+    m_settings.reset();
+    // The custom row goes to "lumisto.leq"; power and select reach the
+    // configuration saved below.
+    if (m_equalizer) {
+        m_equalizer->destroyEqualizerWindow();
+    }
     // The platform windows go; the list view lives on for the rest of the
     // shutdown (the current item's rating is stored below).
     if (m_playlistWindow) {

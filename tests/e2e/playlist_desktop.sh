@@ -171,7 +171,7 @@ wait_until 5 title_is "Folder Song" || fail "the restored current item: '$(mpris
 wait_until 5 find_playlist || fail "no playlist window after the restart"
 order=$(saved_order | tr '\n' '|')
 [ "$order" = "Folder Song.flac|Third Song.flac|Cover Song.flac|" ] || fail "the order after a restart: $order"
-wait_until 5 main_window > /dev/null || fail "no active main window after the restart"
+wait_until 5 main_window > /dev/null || fail "no active main window after the restart (active: $(xdotool getactivewindow getwindowname 2>/dev/null) $(xdotool getactivewindow getwindowgeometry 2>/dev/null | tr "\n" " "))"
 main_id=$(main_window)
 xdotool windowmove "$main_id" 40 560
 xdotool windowmove "$list_id" 660 140

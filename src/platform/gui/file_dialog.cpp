@@ -71,6 +71,7 @@ void answerWhenShown(QFileDialog& dialog) {
         view.folder = dialog.directory().absolutePath().toStdString();
         view.multipleSelection = dialog.fileMode() == QFileDialog::ExistingFiles;
         view.foldersOnly = dialog.fileMode() == QFileDialog::Directory;
+        view.saving = dialog.acceptMode() == QFileDialog::AcceptSave;
         view.owned = dialog.parentWidget() != nullptr && dialog.parentWidget()->window() != &dialog;
         for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
             view.buttons.push_back(button->text().toStdString());
@@ -137,6 +138,43 @@ std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string&
         dialog.selectNameFilter(list.front());
     }
     return toUtf8(runDialog(dialog));
+}
+
+namespace {
+
+// A dialog for one file with the filter list, the first entry selected.
+void setUpSingleFile(QFileDialog& dialog, std::span<const FileDialogFilter> filters) {
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QStringList list = nameFilters(filters);
+    dialog.setNameFilters(list);
+    if (!list.isEmpty()) {
+        dialog.selectNameFilter(list.front());
+    }
+}
+
+}  // namespace
+
+std::string chooseOneFile(ui::NativeWindow* owner, const std::string& title,
+                          std::span<const FileDialogFilter> filters) {
+    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    setUpSingleFile(dialog, filters);
+    const QStringList chosen = runDialog(dialog);
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}
+
+std::string chooseSaveFile(ui::NativeWindow* owner, const std::string& title,
+                           std::span<const FileDialogFilter> filters) {
+    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The name is written as the user typed it.
+    dialog.setDefaultSuffix(QString());
+    setUpSingleFile(dialog, filters);
+    const QStringList chosen = runDialog(dialog);
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
 std::string chooseFolder(ui::NativeWindow* owner, const std::string& title) {
