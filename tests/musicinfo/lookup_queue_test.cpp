@@ -25,7 +25,9 @@ protected:
     void SetUp() override {
         MusicInfoTest::SetUp();
         resetLookupQueue();
+        m_saved = settings();
         settings().musicInfoHost = m_service.host();
+        settings().lyricsSources = "service";
         settings().autoSelectDownloadMusicInfo = true;
         setLookupActive(true);
         setLookupDownloads({1000});
@@ -40,6 +42,7 @@ protected:
         waitForMusicInfoStores();
         resetLookupQueue();
         setCandidateChooser({});
+        settings() = m_saved;
     }
 
     // One request's way through the queue: start the download, let it end,
@@ -55,6 +58,7 @@ protected:
     std::size_t apiRequests() { return m_service.server().requestCount("/api/"); }
 
     LookupService m_service;
+    Settings m_saved;
 };
 
 }  // namespace
