@@ -12,6 +12,7 @@
 #include "musicinfo/lookup_sources.h"
 #include "musicinfo/music_info_store.h"
 #include "musicinfo/track_signals.h"
+#include "net/downloader.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ void runDownload(std::size_t index, LookupRequest request, LookupPlan plan) {
     const std::string target = responseFileName(index);
     const LookupQuery query{request.title, request.artist, request.album, request.duration};
     LookupAnswer answer = askLyricsSources(query, plan, target);
+    // Read already: deleting a file of megabytes is no work for the tick.
+    removeDownloadFiles(target);
     std::lock_guard<std::mutex> lock(g_queueLock);
     if (index < g_queue.size()) {
         if (answer.answered) {
@@ -147,7 +150,7 @@ void lookupTick() {
         const LookupQuery query{record.title, record.artist, record.album, record.duration};
         const int choice = chooseCandidate(candidates, query, automatic, record.path, record.time_begin);
         if (choice >= 0) {
-            storeMusicInfo(candidates[static_cast<std::size_t>(choice)], record.path, record.time_begin);
+            storeMusicInfo(std::move(candidates[static_cast<std::size_t>(choice)]), record.path, record.time_begin);
         }
         std::lock_guard<std::mutex> lock(g_queueLock);
         std::error_code ignored;

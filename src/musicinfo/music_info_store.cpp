@@ -184,12 +184,13 @@ MusicStoreLimits musicStoreLimitsFromSettings() {
     return {downloadLimits(DownloadKind::Lyric, settings()), downloadLimits(DownloadKind::Picture, settings())};
 }
 
-void storeMusicInfo(const MusicCandidate& candidate, std::string_view path, int time_begin) {
+void storeMusicInfo(MusicCandidate candidate, std::string_view path, int time_begin) {
     {
         std::lock_guard<std::mutex> lock(g_runningLock);
         ++g_running;
     }
-    std::thread([candidate, owned = std::string(path), time_begin, limits = musicStoreLimitsFromSettings()]() mutable {
+    std::thread([candidate = std::move(candidate), owned = std::string(path), time_begin,
+                 limits = musicStoreLimitsFromSettings()]() mutable {
         storeMusicInfoNow(std::move(candidate), owned, time_begin, limits);
         std::lock_guard<std::mutex> lock(g_runningLock);
         --g_running;

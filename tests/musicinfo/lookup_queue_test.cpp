@@ -73,7 +73,8 @@ TEST_F(LookupQueue, FullLookupAgainstTheService) {
     waitForLookupDownload();
     const std::string result = lookupQueue()[0].resultFile;
     EXPECT_EQ(result, tempFolder() + "~MUSINFO.000.TMP");
-    EXPECT_TRUE(std::filesystem::exists(result));
+    EXPECT_FALSE(std::filesystem::exists(result));  // read on the download thread, and deleted there
+    EXPECT_EQ(lookupQueue()[0].candidates.size(), 3u);
     lookupTick();
     waitForMusicInfoStores();
 
