@@ -43,7 +43,7 @@ songs=("$work/End to End/${titles[0]}.flac" "$work/End to End/${titles[1]}.flac"
 
 
 record_monitor "$work/monitor.raw"
-"$lumisto" "${songs[@]}" > "$work/player.log" 2>&1 &
+"$lumisto" --set lyrics_sources= "${songs[@]}" > "$work/player.log" 2>&1 &
 player_pid=$!
 
 wait_until 10 status_is Playing || fail "not playing (MPRIS status '$(mpris status)')"
@@ -126,7 +126,7 @@ wait_until 5 bash -c 'xdotool search --onlyvisible --classname lumisto-e2e-other
 other_id=$(xdotool search --onlyvisible --classname lumisto-e2e-other | head -1)
 xdotool windowactivate --sync "$other_id" 2> /dev/null
 wait_until 3 bash -c "[ \"\$(xdotool getactivewindow)\" = '$other_id' ]" || fail "the other window is not active"
-"$lumisto" "${songs[2]}" > "$work/second.log" 2>&1
+"$lumisto" --set lyrics_sources= "${songs[2]}" > "$work/second.log" 2>&1
 second=$?
 [ "$second" -eq 255 ] || fail "second instance exit status $second"
 wait_until 2 bash -c "[ \"\$(xdotool getactivewindow)\" = '$main_id' ]" ||
@@ -147,7 +147,7 @@ grep -l "Third Song.flac" "$LUMISTO_DATA_DIR"/PlayList/*.lpl > /dev/null 2>&1 ||
 
 # SIGTERM shuts down as closing does; the list comes back without arguments.
 rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
-"$lumisto" > "$work/player.log" 2>&1 &
+"$lumisto" --set lyrics_sources= > "$work/player.log" 2>&1 &
 player_pid=$!
 wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "restart"
 wait_until 5 title_is "Second Song" || fail "the restored list's current item: '$(mpris metadata xesam:title)'"
