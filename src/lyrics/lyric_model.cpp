@@ -14,31 +14,37 @@ namespace {
 // The name under which stored lyric text is parsed.
 constexpr std::string_view kStoredLyricName = "LRCFILE";
 
-// Opens a lyric source and parses it; nothing when it cannot be opened.
-std::optional<LrcDocument> parseSource(std::string_view source) {
+// Opens a lyric source past its byte-order mark; its encoding, or nothing
+// when it cannot be opened.
+std::optional<TextEncoding> openSource(std::string_view source, FileReader& reader) {
     const TextEncoding encoding = detectEncoding(source);
-    FileReader reader;
     if (!reader.open(source)) {
         return std::nullopt;
     }
     reader.skipMark(encoding);
-    return parseLrc(reader, encoding);
+    return encoding;
+}
+
+// Opens a lyric source and parses it; nothing when it cannot be opened.
+std::optional<LrcDocument> parseSource(std::string_view source) {
+    FileReader reader;
+    const std::optional<TextEncoding> encoding = openSource(source, reader);
+    return encoding ? std::optional<LrcDocument>(parseLrc(reader, *encoding)) : std::nullopt;
 }
 
 // A source without time tags as untimed lines, read as a lyric file is (by
 // its byte-order mark, else the code page) and cut where the parser would
 // cut it; nothing when it has time tags or no text.
 std::optional<LrcDocument> untimedSource(std::string_view source) {
-    const TextEncoding encoding = detectEncoding(source);
     FileReader reader;
-    if (!reader.open(source)) {
+    const std::optional<TextEncoding> encoding = openSource(source, reader);
+    if (!encoding) {
         return std::nullopt;
     }
-    reader.skipMark(encoding);
     const std::int64_t start = reader.tell();
     std::string text;
     std::string line;
-    while (reader.tell() - start < kMaxLyricBytes && reader.readLine(line, encoding)) {
+    while (reader.tell() - start < kMaxLyricBytes && reader.readLine(line, *encoding)) {
         text += line;
         text += '\n';
     }
