@@ -1,5 +1,7 @@
 #include "musicinfo/lrclib_request.h"
 
+#include "library/folder_entries.h"
+
 namespace {
 
 bool isHostCharacter(char c) {
@@ -38,20 +40,8 @@ std::string_view withoutPrefix(std::string_view text, std::string_view prefix) {
     return text.substr(prefix.size());
 }
 
-bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
+bool startsWithIgnoringCase(std::string_view text, std::string_view lowerPrefix) {
+    return asciiLowered(text.substr(0, lowerPrefix.size())) == lowerPrefix;
 }
 
 }  // namespace
