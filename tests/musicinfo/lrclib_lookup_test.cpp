@@ -148,10 +148,23 @@ TEST_F(LrclibLookup, TheExactMatchIsStoredAsAServiceLyricIs) {
     EXPECT_EQ(model.lines()[0], " Moonlight on the water");
     EXPECT_EQ(model.entries()[3].time, 3000);
 
-    // Asked again (the user's command), the lyric replaces its own row.
+    // Asked again, the lyric replaces its own row.
     lookUp();
     EXPECT_EQ(rows("lrc"), 1);
     EXPECT_EQ(rows("musicTrack"), 1);
+
+    // Another record for another track keeps rows of its own: the first
+    // track's names stay its own.
+    serve("/api/get", 200, fixture("lrclib_plain.json"));
+    requestLookup("/Music/Ballad.mp3", -1, "Night Songs", "Rose & Thorn", "Ballad");
+    lookupTick();
+    waitForLookupDownload();
+    lookupTick();
+    waitForMusicInfoStores();
+    ASSERT_TRUE(loadTrackInfo("/Music/Ballad.mp3", -1, info));
+    EXPECT_EQ(info.title, "Ballad");
+    ASSERT_TRUE(loadTrackInfo(kPath, -1, info));
+    EXPECT_EQ(info.title, "夜曲");
 }
 
 TEST_F(LrclibLookup, TheSearchFollowsANotFound) {
