@@ -1,6 +1,8 @@
 # Makes the translation template from the sources (MODE=write) or checks that
 # the committed one is current (MODE=check). Locations are left out and the
 # entries sorted, so the template changes only when a text does.
+# (Run as a script: the lists below keep their empty lines.)
+cmake_policy(SET CMP0007 NEW)
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/src/*.cpp" "${SOURCE_DIR}/src/*.h")
 list(SORT sources)
 set(fresh "${POT}.new")

@@ -243,5 +243,6 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
         }
     });
     loop.onQuitSignal(quit);
+    loop.startWithTick();
     return loop.run();
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "core/data_folders.h"
@@ -26,10 +27,29 @@ bool fileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, ec);
 }
 
-// Only names of the form the lists are given are taken from the index, so a
-// damaged or hostile index cannot point outside the playlist folder.
+// Only plain names of files in the playlist folder are taken from the
+// index, so a damaged or hostile index cannot point outside that folder or
+// at the index itself (a list saved there would replace the tree).
 bool isListFileName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != ".." && name != kIndexName;
+}
+
+// A level as written, saturated: blanks, a sign and digits; anything else
+// (or nothing) reads as 0.
+int parseLevel(const std::string& text) {
+    std::size_t i = text.find_first_not_of(" \t\r\n");
+    if (i == std::string::npos) {
+        return 0;
+    }
+    const bool negative = text[i] == '-';
+    if (text[i] == '-' || text[i] == '+') {
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = std::min<long long>(value * 10 + (text[i] - '0'), 1 << 20);
+    }
+    return static_cast<int>(negative ? -value : value);
 }
 
 }  // namespace
@@ -80,17 +100,20 @@ bool ListIndex::loadFile(const std::string& path) {
     if (!isListFileName(m_playing)) {
         m_playing.clear();
     }
+    // A file named twice would be one list shown twice, and deleting one
+    // entry would delete the other's file: only its first entry is kept.
+    std::set<std::string> files;
     for (const XmlElement& element : document.selectNodes("lumisto_list_manage/list")) {
         ListEntry entry;
         entry.text = element.exactAttribute("text").value_or("");
         entry.file = element.attribute("path").value_or("");
-        if (!entry.file.empty() && !isListFileName(entry.file)) {
+        if (!entry.file.empty() && (!isListFileName(entry.file) || !files.insert(entry.file).second)) {
             continue;
         }
-        const std::string level = element.attribute("level").value_or("0");
-        entry.level = std::max(1, std::atoi(level.c_str()));
+        entry.level = parseLevel(element.attribute("level").value_or(""));
         m_entries.push_back(std::move(entry));
     }
+    repairLevels(m_entries);
     return true;
 }
 
@@ -122,7 +145,7 @@ std::string ListIndex::playingListPath() const {
     return fileExists(path) ? path : std::string();
 }
 
-std::string ListIndex::createPlaylist(const std::string& text, const MillisecondClock& clock) {
+std::string ListIndex::newPlaylistFile(const MillisecondClock& clock) const {
     // A name already taken waits for the next millisecond; the count moves
     // on even when the clock does not, so a stalled clock cannot hang here.
     std::uint32_t ms = clock.nowMs();
@@ -132,11 +155,48 @@ std::string ListIndex::createPlaylist(const std::string& text, const Millisecond
         ms = std::max(clock.nowMs(), ms + 1);
         name = playlistFileNameFor(ms);
     }
-    if (!writeFileAtomically(playlistFolder() + name, "")) {
-        return {};
+    return writeFileAtomically(playlistFolder() + name, "") ? name : std::string();
+}
+
+std::string ListIndex::createPlaylist(const std::string& text, const MillisecondClock& clock) {
+    std::string name = newPlaylistFile(clock);
+    if (!name.empty()) {
+        insertEntry(0, {text, name, 1});
     }
-    m_entries.push_back({text, name, 1});
     return name;
+}
+
+int ListIndex::insertEntry(int parent, ListEntry entry, std::vector<int>* mapping) {
+    entry.text = limitEntryText(entry.text);
+    return insertLastChild(m_entries, parent, std::move(entry), mapping);
+}
+
+std::vector<int> ListIndex::moveEntry(int from, int onto) {
+    return moveSubtree(m_entries, from, onto);
+}
+
+ListTree ListIndex::removeEntry(int index, std::vector<int>& mapping) {
+    return removeSubtree(m_entries, index, mapping);
+}
+
+bool ListIndex::renameEntry(int index, const std::string& text) {
+    if (index <= 0 || index >= static_cast<int>(m_entries.size()) || text.empty()) {
+        return false;
+    }
+    m_entries[static_cast<std::size_t>(index)].text = limitEntryText(text);
+    return true;
+}
+
+int ListIndex::findEntry(const std::string& file) const {
+    if (file.empty()) {
+        return -1;
+    }
+    for (std::size_t i = 1; i < m_entries.size(); ++i) {
+        if (m_entries[i].file == file) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 std::string ListIndex::ensurePlayingList(const MillisecondClock& clock) {

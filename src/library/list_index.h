@@ -4,16 +4,7 @@
 #include <vector>
 
 #include "core/clock.h"
-
-// One entry of the tree of stored lists: a category when `file` is empty,
-// else a playlist whose own-format file (eight hexadecimal digits and
-// ".lpl") lies in the playlist folder. The root ("Media Library" in the
-// user's language, level 0) is entry 0 and is never saved.
-struct ListEntry {
-    std::string text;
-    std::string file;
-    int level = 0;
-};
+#include "library/list_tree.h"
 
 // The index "Manage.lst" of the playlist folder: the tree of stored lists
 // and which list is edited and which one plays. User-interface thread.
@@ -42,12 +33,29 @@ public:
     // child of the root; returns the entry's file name ("" on failure).
     std::string createPlaylist(const std::string& text, const MillisecondClock& clock);
 
-    const std::vector<ListEntry>& entries() const { return m_entries; }
+    // Creates the empty file of a new playlist, named from the clock (a name
+    // already taken waits for the next millisecond); returns the file name,
+    // "" when it cannot be written. No entry is made.
+    std::string newPlaylistFile(const MillisecondClock& clock) const;
+
+    // The tree operations of list_tree.h on the index's tree. The text of an
+    // inserted or renamed entry is limited to 45 characters; the root is
+    // never moved, removed or renamed, and an empty text renames nothing.
+    int insertEntry(int parent, ListEntry entry, std::vector<int>* mapping = nullptr);
+    std::vector<int> moveEntry(int from, int onto);
+    ListTree removeEntry(int index, std::vector<int>& mapping);
+    bool renameEntry(int index, const std::string& text);
+    // The playlist entry with this file name, -1 when there is none.
+    int findEntry(const std::string& file) const;
+
+    const ListTree& entries() const { return m_entries; }
     const std::string& editing() const { return m_editing; }
     const std::string& playing() const { return m_playing; }
+    void setEditing(const std::string& file) { m_editing = file; }
+    void setPlaying(const std::string& file) { m_playing = file; }
 
 private:
-    std::vector<ListEntry> m_entries;
+    ListTree m_entries;
     std::string m_editing;
     std::string m_playing;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/media_item.h"
+#include "library/path_index.h"
 
 class FolderEntries;
 
@@ -95,6 +96,9 @@ public:
     int openPlaylistFile(std::string_view path);
 
     void clear();
+    // Makes the item at `position` a fresh, empty item (no path) in place:
+    // positions stay, and the file writers leave it out. Holds the lock.
+    void resetItem(int position);
     // Removes one item; does not take the lock (removeMarked holds it).
     void removeAt(int position);
     void removeMarked();
@@ -118,6 +122,20 @@ public:
     bool moveMarked(int delta);
     std::uint32_t maxOrder() const;
 
+    // Puts the items at `positions` first, in that order, and every other
+    // item after them in its old order (the blank items a list manager's
+    // rows leave out go last that way). Repeated and invalid positions are
+    // ignored, so no order can lose or double an item. The focus follows its
+    // item; the anchor is dropped. Holds the lock; true when the order
+    // changed (and `modified` was set).
+    bool reorder(const std::vector<int>& positions);
+    // Replaces the whole content with copies of `source`'s items that have a
+    // path, in its display order, as `clear` and `append` would (focus and
+    // anchor -1, both flags set). Holds both lists' locks; the stored items'
+    // buffers are reused, so copying a list of the same size allocates
+    // little.
+    void assignFrom(const Playlist& source);
+
     // Set by every change of content or order; the owner clears it after saving.
     bool modified = false;
     // Set whenever the playing markers change; cleared with `modified` on saving.
@@ -140,21 +158,21 @@ protected:
 private:
     void removeLocked(int position, std::vector<std::int32_t>* positionOfSlot);
 
-    void storeHash(const std::string& path);
-    void growHashTable(std::size_t items);
-    void countHash(std::size_t hash, int change);
-    bool mayHoldPath(std::string_view path) const;
+    void storeSlot(std::size_t slot);
+    void positionsChanged();
+    const std::vector<std::int32_t>& positionOfSlot() const;
+    template <typename Matches>
+    int firstPositionOf(std::string_view path, Matches&& matches) const;
 
     std::vector<MediaItem> m_items;
     std::vector<std::int32_t> m_order;
-    // Most files being added are new: a counting table over the paths'
-    // hashes answers "not in the list" without a scan (a cell shared with
-    // another path only costs that scan). m_slotHashes holds the hash of every
-    // stored item's path, moved along with the item; m_pathCounts, a power of
-    // two in size and at least kCellsPerItem cells per item, counts the items
-    // whose hash falls into each cell.
-    static constexpr std::size_t kCellsPerItem = 16;
-    std::vector<std::size_t> m_slotHashes;
-    std::vector<std::uint16_t> m_pathCounts;
-    std::mutex m_lock;
+    // Every stored item's path, so that the same-path and same-track tests
+    // of adding cost O(1) expected instead of a walk over the list.
+    PathIndex m_paths;
+    // Storage slot -> position, the inverse of m_order. Appends keep it;
+    // removals and moves only mark it stale, and the next lookup that finds
+    // something rebuilds it once (mutable: a lookup is a read).
+    mutable std::vector<std::int32_t> m_positionOfSlot;
+    mutable bool m_positionsStale = false;
+    mutable std::mutex m_lock;
 };

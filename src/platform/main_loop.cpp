@@ -71,6 +71,7 @@ struct MainLoop::Impl {
     std::unique_ptr<QCoreApplication> app;
     TickScheduler scheduler;
     QTimer timer;
+    bool firstTickAtOnce = false;
     std::function<void()> work;
     std::unique_ptr<QSocketNotifier> keys;
     std::unique_ptr<QSocketNotifier> signalNotifier;
@@ -82,6 +83,15 @@ struct MainLoop::Impl {
     bool terminalChanged = false;
     termios savedTerminal{};
 
+    void tick() {
+        if (scheduler.isDue() && work) {
+            work();
+            if (quiet && timer.interval() != quietIntervalMs && quiet()) {
+                timer.setInterval(quietIntervalMs);
+            }
+        }
+    }
+
     ~Impl() {
         if (terminalChanged) {
             tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
@@ -92,15 +102,8 @@ struct MainLoop::Impl {
 MainLoop::MainLoop(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
     m_impl->timer.setTimerType(Qt::PreciseTimer);
     m_impl->timer.setInterval(static_cast<int>(TickScheduler::kPeriodMs));
-    QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] {
-        // The timer fires about every 40 ms; the tick rule decides.
-        if (impl->scheduler.isDue() && impl->work) {
-            impl->work();
-            if (impl->quiet && impl->timer.interval() != impl->quietIntervalMs && impl->quiet()) {
-                impl->timer.setInterval(impl->quietIntervalMs);
-            }
-        }
-    });
+    // The timer fires about every 40 ms; the tick rule decides.
+    QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] { impl->tick(); });
 }
 
 void MainLoop::setQuietTicks(std::function<bool()> quiet, int quietIntervalMs) {
@@ -110,6 +113,10 @@ void MainLoop::setQuietTicks(std::function<bool()> quiet, int quietIntervalMs) {
         m_impl->inputWatcher = std::make_unique<InputWatcher>([this] { hurry(); });
         QCoreApplication::instance()->installEventFilter(m_impl->inputWatcher.get());
     }
+}
+
+void MainLoop::startWithTick() {
+    m_impl->firstTickAtOnce = true;
 }
 
 void MainLoop::hurry() {
@@ -192,6 +199,10 @@ void MainLoop::onQuitSignal(std::function<void()> onQuit) {
 
 int MainLoop::run() {
     m_impl->timer.start();
+    if (m_impl->firstTickAtOnce) {
+        m_impl->scheduler.dueNow();
+        QTimer::singleShot(0, &m_impl->timer, [impl = m_impl.get()] { impl->tick(); });
+    }
     const int code = QCoreApplication::exec();
     m_impl->timer.stop();
     return code;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What the toolkit's windows need of the window system, without naming it.
@@ -46,6 +47,34 @@ enum class Edge { None = 0, Left, Right, Top, Bottom, TopLeft, TopRight, BottomL
 
 enum class MouseButton { Left, Right, Middle };
 
+// Drop effects, as sets of these bits.
+inline constexpr std::uint32_t kDropEffectNone = 0;
+inline constexpr std::uint32_t kDropEffectCopy = 1;
+inline constexpr std::uint32_t kDropEffectMove = 2;
+inline constexpr std::uint32_t kDropEffectLink = 4;
+
+// A drag over a window, in window coordinates.
+struct DragInfo {
+    int x = 0;
+    int y = 0;
+    std::uint32_t keys = 0;     // the toolkit's kMk… flags: buttons, Shift, Ctrl
+    std::uint32_t allowed = 0;  // the effects the drag allows
+    // The drag was started by this process: what it carries is in the
+    // starter's own record, and `allowed` is what Lumisto's targets may do.
+    bool internal = false;
+    std::string uriList;  // the raw "text/uri-list" bytes; empty when not offered
+};
+
+// What a drag started here offers: MIME types with their bytes. The bytes of
+// `internalFormat` tell this drag apart from any other (another Lumisto's
+// drag of rows is someone else's). Other programs are offered copy only: a
+// file manager given "move" would take the user's music out of its folder.
+struct DragOffer {
+    std::vector<std::pair<std::string, std::string>> formats;
+    std::string internalFormat;
+    std::uint32_t internalEffects = kDropEffectCopy | kDropEffectMove;
+};
+
 // Input and state changes of one native window, reported in window
 // coordinates. The receiver is the toolkit's dispatcher of that window.
 class NativeWindowEvents {
@@ -67,6 +96,20 @@ public:
     virtual void nativeKey(int virtualKey, bool down, std::uint32_t keys) = 0;
     virtual void nativeActivation(bool active) = 0;
     virtual void nativeFilesDropped(const std::vector<std::string>& paths, int x, int y) = 0;
+    // A drag over the window: the effect the drop target under the point
+    // takes (kDropEffect…), or -1 where no drop target lies (file drops on
+    // the window then go as nativeFilesDropped reports them). Leave comes
+    // when the drag leaves the window or is cancelled.
+    virtual int nativeDragEnter(const DragInfo& drag);
+    virtual int nativeDragOver(const DragInfo& drag);
+    virtual void nativeDragLeave();
+    virtual int nativeDragDrop(const DragInfo& drag);
+    // The window manager minimised the window or gave it back.
+    virtual void nativeMinimized(bool /*minimized*/) {}
+    // The pointer's screen position of the mouse event that follows (the
+    // window's own coordinates of an event may be relative to where a moving
+    // window stood when the event was made).
+    virtual void nativePointerScreen(int /*x*/, int /*y*/) {}
 
 protected:
     ~NativeWindowEvents() = default;
@@ -126,6 +169,13 @@ public:
     virtual bool isMaximized() const = 0;
     virtual bool isMinimized() const = 0;
     virtual void acceptFileDrops(bool accept) = 0;
+    // Drop targets inside the window want every drag (not only file drops).
+    virtual void acceptDrags(bool accept);
+    // Runs a drag from the window until it is dropped or cancelled (Escape,
+    // or released where nothing takes it); the tick goes on meanwhile. The
+    // effect a target took: what a Lumisto target chose, or what another
+    // program reported (copy at most); none when nothing took it.
+    virtual std::uint32_t startDrag(const DragOffer& offer);
 };
 
 class EditControlEvents {
@@ -156,6 +206,15 @@ public:
     virtual void setEnabled(bool enabled) = 0;
 };
 
+// The icon in the desktop's notification area. It shows while the object
+// lives; a host that starts later (or restarts) gets it too.
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    // Whether a notification area shows the icon now.
+    virtual bool hostAvailable() const = 0;
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -164,6 +223,8 @@ public:
     virtual std::unique_ptr<EditControl> createEdit(NativeWindow& parent, const Rect& rect,
                                                     EditControlEvents& events) = 0;
     virtual Rect screenRect() const = 0;
+    // Every screen in root coordinates, the primary one first.
+    virtual std::vector<Rect> screenRects() const { return {screenRect()}; }
     virtual Rect workArea() const = 0;
     // The pointer's position in screen coordinates.
     virtual Point cursorPosition() const = 0;
@@ -179,6 +240,13 @@ public:
     virtual void wakeModalLoops() = 0;
     // Thread-safe: asks the user-interface thread to run `work` soon.
     virtual void wake(std::function<void()> work) = 0;
+    // The application's icon in the notification area with its tip; `clicked`
+    // hears of the left button (the desktop's activation) and the right one
+    // (its context request). Null when the window system has none.
+    virtual std::unique_ptr<TrayIcon> createTrayIcon(const CImage32* /*icon*/, const std::string& /*tip*/,
+                                                     std::function<void(MouseButton)> /*clicked*/) {
+        return nullptr;
+    }
 };
 
 // The installed window system, or null. Installed once at start-up, before

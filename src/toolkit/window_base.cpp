@@ -40,7 +40,11 @@ MessageResult CWindowBase::WindowProc(std::uint32_t message, std::uintptr_t, std
         break;
     case kMsgWindowPosChanging:
         if (lparam != 0) {
-            reinterpret_cast<WindowPosChange*>(lparam)->flags |= kPosNoCopyBits;
+            auto* change = reinterpret_cast<WindowPosChange*>(lparam);
+            change->flags |= kPosNoCopyBits;
+            if (positionChanging) {
+                positionChanging(*change);
+            }
         }
         break;
     default:
@@ -441,16 +445,26 @@ void CWindowBase::SetCursor(ui::CursorShape shape) {
 }
 
 void CWindowBase::StartInteractiveMove() {
-    if (m_native != nullptr && !m_native->startSystemMove() && m_router != nullptr) {
+    if (m_native == nullptr || m_router == nullptr) {
+        return;
+    }
+    if (ownMoveLoop || !m_native->startSystemMove()) {
         m_router->beginFallbackDrag(0);
     }
+}
+
+bool CWindowBase::InOwnMoveLoop() const {
+    return m_router != nullptr && m_router->dragging();
 }
 
 void CWindowBase::StartInteractiveResize(int edge) {
     if (edge < 1 || edge > 8) {
         return;
     }
-    if (m_native != nullptr && !m_native->startSystemResize(static_cast<ui::Edge>(edge)) && m_router != nullptr) {
+    if (m_native == nullptr || m_router == nullptr) {
+        return;
+    }
+    if (ownMoveLoop || !m_native->startSystemResize(static_cast<ui::Edge>(edge))) {
         m_router->beginFallbackDrag(edge);
     }
 }
@@ -486,6 +500,14 @@ void CWindowBase::AcceptFiles(bool accept) {
     CWindowBase* root = handle != 0 ? Root() : this;
     if (root->m_native != nullptr && (accept || root == this)) {
         root->m_native->acceptFileDrops(accept);
+    }
+}
+
+void CWindowBase::RegisterDropTarget(CDropTarget* target) {
+    m_dropTarget = target;
+    CWindowBase* root = handle != 0 ? Root() : nullptr;
+    if (target != nullptr && root != nullptr && root->m_native != nullptr) {
+        root->m_native->acceptDrags(true);
     }
 }
 

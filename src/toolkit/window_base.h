@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "toolkit/theme.h"
 #include "toolkit/window_messages.h"
 
+class CDropTarget;
 class TopLevelRouter;
 
 // The base of every toolkit window. A window object lives on its own; its
@@ -44,6 +46,16 @@ public:
     // Top-level windows only, read at creation: mouse input passes through
     // to whatever lies below (floating texts).
     bool transparentForInput = false;
+    // Top-level windows: interactive moves and resizes run the toolkit's own
+    // loop, which sends every proposal as kMsgWindowPosChanging before it
+    // applies it (a window manager's move is reported only afterwards, too
+    // late to correct). Windows that dock set it.
+    bool ownMoveLoop = false;
+    // The docking step, run for every kMsgWindowPosChanging that reaches
+    // the default handling; may rewrite the proposal.
+    std::function<void(WindowPosChange&)> positionChanging;
+    // True while the toolkit's own loop moves or sizes this window.
+    bool InOwnMoveLoop() const;
 
     CWindowBase();
     virtual ~CWindowBase();
@@ -110,6 +122,11 @@ public:
     // drops).
     void AcceptFiles(bool accept);
     bool AcceptsFiles() const { return m_acceptsFiles; }
+    // Drags over this window, and over its children that have no target of
+    // their own, go to `target` (null: no more). Call once the window
+    // exists; its top-level window then takes every drag.
+    void RegisterDropTarget(CDropTarget* target);
+    CDropTarget* DropTarget() const { return m_dropTarget; }
 
     // The interactive move or resize while the left button is held, started
     // from the toolkit's own hit test (edge: 1-8 as the drag mode). Where the
@@ -146,6 +163,7 @@ private:
     std::vector<CWindowBase*> m_children;
     std::unique_ptr<ui::NativeWindow> m_native;
     std::shared_ptr<TopLevelRouter> m_router;
+    CDropTarget* m_dropTarget = nullptr;
     bool m_childVisible = false;
     bool m_enabled = true;
     bool m_acceptsFiles = false;
@@ -170,6 +188,8 @@ void RepaintAllTopLevelWindows();
 // window system.
 ui::Rect GetScreenRect();
 ui::Rect GetWorkArea();
+// Every screen, the primary one first; empty without a window system.
+std::vector<ui::Rect> GetScreenRects();
 // The pointer in screen coordinates; (0, 0) without a window system.
 ui::Point GetCursorPosition();
 // Moves the pointer; false where the window system cannot.

@@ -93,4 +93,52 @@ TEST_F(ListIndexTest, AnIndexThatDoesNotReadIsSetAsideBeforeTheNextSave) {
     EXPECT_TRUE(std::filesystem::exists(index));
 }
 
+TEST_F(ListIndexTest, DamagedIndexEntriesAreRepairedOrSkipped) {
+    // Levels: missing, 0, negative, huge, two deeper, and a child of a
+    // playlist. Names: a path, "..", the index itself, and a name given twice.
+    writeBytes(playlistFolder() + "Manage.lst",
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+               "<lumisto_list_manage editing=\"Manage.lst\" playing=\"AAAAAAAA.lpl\">\n"
+               "\t<list text=\"a\"/>\n"
+               "\t<list text=\"b\" level=\"0\"/>\n"
+               "\t<list text=\"c\" level=\"-4\" path=\"AAAAAAAA.lpl\"/>\n"
+               "\t<list text=\"d\" level=\"99999999999999999999\"/>\n"
+               "\t<list text=\"e\" level=\"4\" path=\"BBBBBBBB.lpl\"/>\n"
+               "\t<list text=\"f\" level=\"3\" path=\"CCCCCCCC.lpl\"/>\n"
+               "\t<list text=\"x1\" level=\"1\" path=\"sub/DDDDDDDD.lpl\"/>\n"
+               "\t<list text=\"x2\" level=\"1\" path=\"..\"/>\n"
+               "\t<list text=\"x3\" level=\"1\" path=\"Manage.lst\"/>\n"
+               "\t<list text=\"x4\" level=\"1\" path=\"AAAAAAAA.lpl\"/>\n"
+               "</lumisto_list_manage>\n");
+    ListIndex index;
+    index.load();
+    EXPECT_EQ(index.editing(), "");
+    EXPECT_EQ(index.playing(), "AAAAAAAA.lpl");
+    std::string shape;
+    for (const ListEntry& entry : index.entries()) {
+        shape += entry.text + std::to_string(entry.level) + " ";
+    }
+    EXPECT_EQ(shape, "媒体库0 a1 b1 c1 d1 e2 f2 ");
+    EXPECT_EQ(index.findEntry("AAAAAAAA.lpl"), 3);
+}
+
+TEST_F(ListIndexTest, TreeOperationsKeepTheRootAndLimitTexts) {
+    ListIndex index;
+    const int category = index.insertEntry(0, {"分类", "", 0});
+    const int list = index.insertEntry(category, {std::string(60, 'n'), "AAAAAAAA.lpl", 0});
+    EXPECT_EQ(index.entries()[static_cast<std::size_t>(list)].text.size(), 45u);
+    EXPECT_FALSE(index.renameEntry(0, "x"));
+    EXPECT_FALSE(index.renameEntry(list, ""));
+    EXPECT_TRUE(index.renameEntry(list, "新名字"));
+    EXPECT_TRUE(index.moveEntry(0, category).empty());
+    std::vector<int> mapping;
+    EXPECT_TRUE(index.removeEntry(0, mapping).empty());
+    ASSERT_TRUE(index.save());
+    ListIndex again;
+    again.load();
+    ASSERT_EQ(again.entries().size(), 3u);
+    EXPECT_EQ(again.entries()[2].text, "新名字");
+    EXPECT_EQ(again.entries()[2].level, 2);
+}
+
 }  // namespace

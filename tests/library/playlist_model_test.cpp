@@ -140,6 +140,67 @@ TEST(PlaylistModel, RemoveMarkedMatchesRemovingOneByOneFromTheEnd) {
     }
 }
 
+// The same-path and same-track lookups answer what a walk from the top of the
+// list would, through every change of content and order: items appended
+// directly with one identity twice, tracks of one file, paths that differ in
+// case only, removals (which move the last stored item), moves and clears.
+TEST(PlaylistModel, LookupsMatchAWalkFromTheTop) {
+    const auto walkPath = [](const Playlist& list, const std::string& path) {
+        for (int p = 0; p < list.count(); ++p) {
+            if (list.itemAt(p).path == path) {
+                return p;
+            }
+        }
+        return -1;
+    };
+    const auto walk = [](const Playlist& list, const std::string& path, std::int32_t begin) {
+        for (int p = 0; p < list.count(); ++p) {
+            if (list.itemAt(p).path == path && list.itemAt(p).time_begin == begin) {
+                return p;
+            }
+        }
+        return -1;
+    };
+    const std::vector<std::string> names = {"a", "A", "b", "b ", "c", "long/folder/d", "e", "f"};
+    const std::vector<std::int32_t> begins = {-1, 0, 1500};
+    std::mt19937 random(11);
+    Playlist list;
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned what = random() % 20;
+        if (what < 11) {
+            // Several hundred distinct paths as well, so that probe runs get long.
+            const std::string name =
+                random() % 2 == 0 ? names[random() % names.size()] : "n" + std::to_string(random() % 400);
+            list.append(itemNamed(name, begins[random() % begins.size()]));
+        } else if (what < 16) {
+            list.removeAt(static_cast<int>(random() % (list.count() + 1)));
+        } else if (what < 18) {
+            for (int p = 0; p < list.count(); ++p) {
+                if (random() % 4 == 0) {
+                    list.toggleMark(p);
+                }
+            }
+            if (what == 16) {
+                list.removeMarked();
+            } else {
+                list.moveMarked(static_cast<int>(random() % 7) - 3);
+                list.unmarkAll();
+            }
+        } else if (what == 18 && random() % 50 == 0) {
+            list.clear();
+        }
+        std::vector<std::string> probes = names;
+        probes.push_back("n" + std::to_string(random() % 400));
+        for (const std::string& name : probes) {
+            const std::string path = "/m/" + name + ".mp3";
+            ASSERT_EQ(list.findPath(path), walkPath(list, path)) << "step " << step << " " << path;
+            for (const std::int32_t begin : begins) {
+                ASSERT_EQ(list.find(path, begin), walk(list, path, begin)) << "step " << step << " " << path;
+            }
+        }
+    }
+}
+
 TEST(PlaylistModel, MoveMarked) {
     struct Case {
         const char* name;
@@ -248,4 +309,57 @@ TEST(PlaylistModel, MaxOrderIsUnsigned) {
     list.append(a);
     list.append(b);
     EXPECT_EQ(list.maxOrder(), 0x80000001u);
+}
+
+TEST(PlaylistModel, ReorderByPermutation) {
+    struct Case {
+        const char* name;
+        std::vector<int> positions;
+        std::string expected;
+        int focusAfter;  // focus starts on "c" (position 2)
+    };
+    const Case cases[] = {
+        {"a full permutation", {4, 3, 2, 1, 0}, "edcba", 2},
+        {"the rest keeps its order after the named ones", {3, 1}, "dbace", 3},
+        {"repeated and invalid positions are ignored", {1, 1, -1, 9, 0}, "bacde", 2},
+        {"nothing named changes nothing", {}, "abcde", 2},
+    };
+    for (const Case& c : cases) {
+        CountingList list;
+        fill(list, 5);
+        list.focus = 2;
+        list.anchor = 1;
+        list.modified = false;
+        list.changes = 0;
+        const bool moved = list.reorder(c.positions);
+        EXPECT_EQ(shown(list), c.expected) << c.name;
+        EXPECT_EQ(list.focus, c.focusAfter) << c.name;
+        EXPECT_EQ(moved, c.expected != "abcde") << c.name;
+        EXPECT_EQ(list.modified, moved) << c.name;
+        EXPECT_EQ(list.anchor, moved ? -1 : 1) << c.name;
+        EXPECT_EQ(list.changes, moved ? 1 : 0) << c.name;
+    }
+}
+
+TEST(PlaylistModel, AssignFromCopiesTheItemsWithAPathAndResetItemBlanksInPlace) {
+    Playlist source;
+    fill(source, 4);
+    source.resetItem(1);
+    EXPECT_EQ(source.count(), 4);
+    EXPECT_TRUE(source.itemAt(1).path.empty());
+    EXPECT_EQ(source.findPath("/m/b0.mp3"), -1);
+    source.setPlaying(3);
+
+    CountingList copy;
+    fill(copy, 9);  // more stored items than the copy needs
+    copy.focus = 5;
+    copy.assignFrom(source);
+    EXPECT_EQ(shown(copy), "acd");
+    EXPECT_EQ(copy.playingPosition(), 2);
+    EXPECT_EQ(copy.focus, -1);
+    EXPECT_EQ(copy.cleared, 1);
+    EXPECT_TRUE(copy.modified);
+    EXPECT_EQ(copy.findPath("/m/d0.mp3"), 2);
+    EXPECT_EQ(copy.findPath("/m/e0.mp3"), -1);  // the old content is gone from the path filter too
+    EXPECT_EQ(copy.findOrAdd(itemNamed("a0")), 0);
 }

@@ -1,6 +1,7 @@
 #include "platform/gui/file_dialog.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include "platform/file_dialog_filter.h"
 #include "platform/gui/qt_native_window.h"
+#include "toolkit/modal.h"
 
 namespace {
 
@@ -90,7 +92,26 @@ void answerWhenShown(QFileDialog& dialog) {
 // Runs the dialog and remembers where the user went.
 QStringList runDialog(QFileDialog& dialog) {
     answerWhenShown(dialog);
-    if (dialog.exec() != QDialog::Accepted) {
+    // The application's windows go quiet while the dialog is open, and a
+    // shutdown meanwhile cancels it.
+    const bool began = BeginModalState();
+    int answer = QDialog::Rejected;
+    {
+        const ModalRegistration registration([&dialog] { dialog.reject(); });
+        // The application's windows are disabled by the modal state above;
+        // Qt's own application-wide modality would also block the tray menu
+        // (whose exit must stay reachable), so the dialog runs its loop here.
+        dialog.setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        dialog.show();
+        loop.exec();
+        answer = dialog.result();
+    }
+    if (began) {
+        EndModalState();
+    }
+    if (answer != QDialog::Accepted) {
         return {};
     }
     const QStringList chosen = dialog.selectedFiles();

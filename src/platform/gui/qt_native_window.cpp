@@ -1,5 +1,7 @@
 #include "platform/gui/qt_native_window.h"
 
+#include "platform/gui/qt_drag.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -302,8 +304,20 @@ bool QtNativeWindow::isMinimized() const {
 
 void QtNativeWindow::acceptFileDrops(bool accept) {
     if (m_widget != nullptr) {
-        m_widget->setAcceptDrops(accept);
+        m_widget->setFileDrops(accept);
     }
+}
+
+void QtNativeWindow::acceptDrags(bool accept) {
+    if (m_widget != nullptr) {
+        m_widget->setDragTargets(accept);
+    }
+}
+
+std::uint32_t QtNativeWindow::startDrag(const DragOffer& offer) {
+    // The drag has its own grab of the pointer.
+    captureMouse(false);
+    return runDrag(m_widget, offer);
 }
 
 }  // namespace ui

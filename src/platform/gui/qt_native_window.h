@@ -39,6 +39,8 @@ public:
     bool isMaximized() const override;
     bool isMinimized() const override;
     void acceptFileDrops(bool accept) override;
+    void acceptDrags(bool accept) override;
+    std::uint32_t startDrag(const DragOffer& offer) override;
 
 private:
     QPointer<QtTopLevel> m_widget;

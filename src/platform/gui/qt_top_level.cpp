@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "io/uri_list.h"
+#include "platform/gui/qt_drag.h"
 #include "toolkit/image.h"
 #include "toolkit/window_messages.h"
 
@@ -263,6 +264,8 @@ void QtTopLevel::reportButton(QMouseEvent* event, bool down, bool doubleClick) {
         return;
     }
     const QPoint p = event->position().toPoint();
+    const QPoint screen = event->globalPosition().toPoint();
+    m_events->nativePointerScreen(screen.x(), screen.y());
     m_events->nativeMouseButton(button, down, doubleClick, p.x(), p.y(), keysOf(event));
 }
 
@@ -281,6 +284,8 @@ void QtTopLevel::mouseDoubleClickEvent(QMouseEvent* event) {
 void QtTopLevel::mouseMoveEvent(QMouseEvent* event) {
     if (m_events != nullptr) {
         const QPoint p = event->position().toPoint();
+        const QPoint screen = event->globalPosition().toPoint();
+        m_events->nativePointerScreen(screen.x(), screen.y());
         m_events->nativeMouseMove(p.x(), p.y(), keysOf(event));
     }
 }
@@ -336,22 +341,67 @@ void QtTopLevel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && m_events != nullptr) {
         m_events->nativeActivation(isActiveWindow());
     }
+    if (event->type() == QEvent::WindowStateChange && m_events != nullptr) {
+        const bool was = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+        const bool now = (windowState() & Qt::WindowMinimized) != 0;
+        if (was != now) {
+            m_events->nativeMinimized(now);
+        }
+    }
     QWidget::changeEvent(event);
 }
 
+void QtTopLevel::setFileDrops(bool accept) {
+    m_fileDrops = accept;
+    setAcceptDrops(m_fileDrops || m_dragTargets);
+}
+
+void QtTopLevel::setDragTargets(bool accept) {
+    m_dragTargets = accept;
+    setAcceptDrops(m_fileDrops || m_dragTargets);
+}
+
+// Drop targets answer for their part of the window; elsewhere the window
+// takes files when it accepts file drops.
 void QtTopLevel::dragEnterEvent(QDragEnterEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    const DragInfo drag = dragInfoOf(*event, event->position().toPoint());
+    const int effect = m_events != nullptr ? m_events->nativeDragEnter(drag) : -1;
+    if (effect >= 0) {
+        answerDrag(*event, effect, drag.internal, false);
+    } else if (m_fileDrops && event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
+    } else {
+        event->ignore();
     }
 }
 
 void QtTopLevel::dragMoveEvent(QDragMoveEvent* event) {
-    if (event->mimeData()->hasUrls()) {
+    const DragInfo drag = dragInfoOf(*event, event->position().toPoint());
+    const int effect = m_events != nullptr ? m_events->nativeDragOver(drag) : -1;
+    if (effect >= 0) {
+        answerDrag(*event, effect, drag.internal, false);
+    } else if (m_fileDrops && event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void QtTopLevel::dragLeaveEvent(QDragLeaveEvent*) {
+    if (m_events != nullptr) {
+        m_events->nativeDragLeave();
     }
 }
 
 void QtTopLevel::dropEvent(QDropEvent* event) {
+    if (m_events != nullptr) {
+        const DragInfo drag = dragInfoOf(*event, event->position().toPoint());
+        const int effect = m_events->nativeDragDrop(drag);
+        if (effect >= 0) {
+            answerDrag(*event, effect, drag.internal, true);
+            return;
+        }
+    }
     // The list's own bytes, not QUrl's reading of them: QUrl turns
     // "file://localhost/a" into "//localhost/a" and escaped bytes that are
     // not UTF-8 (names written on a Chinese Windows) into U+FFFD.

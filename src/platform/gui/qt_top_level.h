@@ -22,6 +22,10 @@ public:
     bool layered() const { return m_layered; }
     void setOwner(QWidget* owner) { m_owner = owner; }
     void applyTransientOwner();
+    // Drops are taken for files (the window's file drops) and for the drop
+    // targets inside it.
+    void setFileDrops(bool accept);
+    void setDragTargets(bool accept);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -39,6 +43,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
@@ -48,13 +53,12 @@ private:
 
     NativeWindowEvents* m_events;
     const CImage32* m_canvas = nullptr;
+    QImage m_upright;  // the exposed part of a bottom-row-first canvas, the right way up
     QWidget* m_owner = nullptr;
     bool m_presenting = false;
     bool m_layered = false;
-    // The painted part of an upside-down canvas, turned the right way up
-    // row by row: Qt draws a mirrored image several times slower than a
-    // plain one.
-    QImage m_upright;
+    bool m_fileDrops = false;
+    bool m_dragTargets = false;
 };
 
 // Wraps a canvas in place as a QImage of `format` (ARGB32 for straight alpha,

@@ -11,6 +11,7 @@
 #include <QPixmap>
 #include <QScreen>
 
+#include "platform/gui/qt_drag.h"
 #include "platform/gui/qt_native_window.h"
 #include "platform/gui/qt_top_level.h"
 #include "toolkit/window_messages.h"
@@ -203,6 +204,79 @@ void pressKey(NativeWindow& window, int virtualKey, std::uint32_t modifiers) {
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, mods);
     QApplication::sendEvent(widget, &release);
+}
+
+std::uint32_t sendDrag(NativeWindow& window, DragPhase phase, int x, int y, std::uint32_t keys,
+                       const std::vector<std::pair<std::string, std::string>>& data, std::uint32_t allowed) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr) {
+        return kDropEffectNone;
+    }
+    QMimeData mime;
+    for (const auto& [type, bytes] : data) {
+        mime.setData(QString::fromStdString(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    }
+    Qt::DropActions actions;
+    if (allowed & kDropEffectCopy) {
+        actions |= Qt::CopyAction;
+    }
+    if (allowed & kDropEffectMove) {
+        actions |= Qt::MoveAction;
+    }
+    if (allowed & kDropEffectLink) {
+        actions |= Qt::LinkAction;
+    }
+    Qt::KeyboardModifiers modifiers;
+    if (keys & kMkShift) {
+        modifiers |= Qt::ShiftModifier;
+    }
+    if (keys & kMkControl) {
+        modifiers |= Qt::ControlModifier;
+    }
+    const auto effectOf = [](const QDropEvent& event) -> std::uint32_t {
+        if (!event.isAccepted()) {
+            return kDropEffectNone;
+        }
+        switch (event.dropAction()) {
+        case Qt::CopyAction:
+            return kDropEffectCopy;
+        case Qt::MoveAction:
+            return kDropEffectMove;
+        case Qt::LinkAction:
+            return kDropEffectLink;
+        default:
+            return kDropEffectNone;
+        }
+    };
+    switch (phase) {
+    case DragPhase::Enter: {
+        QDragEnterEvent event(QPoint(x, y), actions, &mime, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(widget, &event);
+        return effectOf(event);
+    }
+    case DragPhase::Move: {
+        QDragMoveEvent event(QPoint(x, y), actions, &mime, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(widget, &event);
+        return effectOf(event);
+    }
+    case DragPhase::Leave: {
+        QDragLeaveEvent event;
+        QApplication::sendEvent(widget, &event);
+        return kDropEffectNone;
+    }
+    case DragPhase::Drop: {
+        QDropEvent event(QPointF(x, y), actions, &mime, Qt::NoButton, modifiers);
+        QApplication::sendEvent(widget, &event);
+        return effectOf(event);
+    }
+    }
+    return kDropEffectNone;
+}
+
+std::uint32_t duringInternalDrag(const DragOffer& offer, const std::function<void()>& during) {
+    DragSession session(offer);
+    during();
+    return session.taken();
 }
 
 CursorShape cursorShape(NativeWindow& window) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -35,6 +37,18 @@ DropAction dropUriList(NativeWindow& window, const std::string& uriList, int x, 
 // A key pressed and released over the window (not its entry): a toolkit
 // virtual key (kVk… or a capital letter) with kMkShift / kMkControl held.
 void pressKey(NativeWindow& window, int virtualKey, std::uint32_t modifiers);
+
+// One event of a drag over the window at (x, y), as the window system
+// delivers it: the data offered (MIME type and bytes), the effects the
+// source allows (kDropEffect… bits), Shift and Ctrl from the kMk… `keys`.
+// The effect the window accepted; none when it refused.
+enum class DragPhase { Enter, Move, Leave, Drop };
+std::uint32_t sendDrag(NativeWindow& window, DragPhase phase, int x, int y, std::uint32_t keys,
+                       const std::vector<std::pair<std::string, std::string>>& data, std::uint32_t allowed);
+// Runs `during` while this process drags `offer`, as startDrag runs it
+// (which the offscreen platform cannot), and returns the effect a Lumisto
+// target took.
+std::uint32_t duringInternalDrag(const DragOffer& offer, const std::function<void()>& during);
 
 CursorShape cursorShape(NativeWindow& window);
 // The window system's id of the window (an X window id under xcb).

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -71,10 +72,36 @@ struct FakeNativeWindow : ui::NativeWindow {
     bool isMaximized() const override { return maximized; }
     bool isMinimized() const override { return minimized; }
     void acceptFileDrops(bool) override {}
+    void acceptDrags(bool accept) override { dragsAccepted = accept; }
+    // A drag started here: `onDrag` stands for the drag loop (it may feed
+    // drag events meanwhile) and answers the effect.
+    std::uint32_t startDrag(const ui::DragOffer& offer) override {
+        offers.push_back(offer);
+        return onDrag ? onDrag(offer) : ui::kDropEffectNone;
+    }
+    bool dragsAccepted = false;
+    std::vector<ui::DragOffer> offers;
+    std::function<std::uint32_t(const ui::DragOffer&)> onDrag;
+};
+
+struct FakeTrayIcon : ui::TrayIcon {
+    bool* host;
+    explicit FakeTrayIcon(bool* h) : host(h) {}
+    bool hostAvailable() const override { return *host; }
 };
 
 struct FakeWindowSystem : ui::WindowSystem {
     std::vector<FakeNativeWindow*> windows;  // live ones, newest last
+    // The tray: whether a host shows it, and its click callback once made.
+    bool trayHost = true;
+    std::function<void(ui::MouseButton)> trayClicked;
+    std::unique_ptr<ui::TrayIcon> createTrayIcon(const CImage32*, const std::string& tip,
+                                                 std::function<void(ui::MouseButton)> clicked) override {
+        trayTip = tip;
+        trayClicked = std::move(clicked);
+        return std::make_unique<FakeTrayIcon>(&trayHost);
+    }
+    std::string trayTip;
     std::vector<std::function<void()>> woken;
     ui::Point cursor;
 
