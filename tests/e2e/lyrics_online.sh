@@ -2,9 +2,10 @@
 # Lyrics that arrive online, as a first-run user gets them: an LRCLIB of our
 # own on 127.0.0.1 knows a song whose MP3 carries only its title and artist
 # (no lyric in its tags, no LRC file). The windowed lumisto under Xvfb with
-# openbox looks it up and stores it; the terminal player shows the
-# synchronised lines within 2 s of the start; and after a restart with the
-# server gone the lines come from the database.
+# openbox, in mini mode, looks it up and stores it, and its lyric strip shows
+# the lines (mini_bar_lrclib.png in LUMISTO_SCREENSHOT_DIR when set); the
+# terminal player shows the synchronised lines within 2 s of the start; and
+# after a restart with the server gone the lines come from the database.
 # Usage: lyrics_online.sh LUMISTO_BINARY SOURCE_DIR
 set -u
 lumisto=$1
@@ -79,8 +80,8 @@ has_lyric() { [ -n "$(stored_lyric "$1")" ]; }
 # 1. The windowed player on a first run: the lookup stores the lyric.
 export LUMISTO_DATA_DIR=$work/desktop
 started=$(date +%s%N)
-"$lumisto" --set lrclib_host="$host" --set audio_sink=fake --set repeat=2 "$work/Nocturne.mp3" \
-    > "$work/player.log" 2>&1 &
+"$lumisto" --set lrclib_host="$host" --set audio_sink=fake --set repeat=2 --set minibar.on=true \
+    "$work/Nocturne.mp3" > "$work/player.log" 2>&1 &
 player_pid=$!
 wait_until 10 has_lyric "$LUMISTO_DATA_DIR" || fail "the windowed player stored no lyric"
 stored_after_ms=$((($(date +%s%N) - started) / 1000000))
@@ -88,6 +89,25 @@ stored_after_ms=$((($(date +%s%N) - started) / 1000000))
     fail "stored: $(stored_lyric "$LUMISTO_DATA_DIR")"
 grep -q "^/api/get?track_name=%E5%A4%9C%E6%9B%B2&artist_name=Rose%20%26%20Thorn&album_name=Night%20Songs&duration=4	Lumisto/" \
     "$work/requests.log" || fail "the request"
+# The mini bar's lyric strip shows the lines (a screenshot is kept in
+# LUMISTO_SCREENSHOT_DIR when that is set).
+bar=""
+for _ in $(seq 50); do
+    for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)" && [ "$HEIGHT" -eq 24 ] &&
+            bar="$X $Y $WIDTH" && break
+    done
+    [ -n "$bar" ] && break
+    sleep 0.1
+done
+[ -n "$bar" ] || fail "no mini bar"
+read -r bx by bw <<< "$bar"
+sleep 1
+if [ -n "${LUMISTO_SCREENSHOT_DIR:-}" ]; then
+    mkdir -p "$LUMISTO_SCREENSHOT_DIR"
+    import -window root -crop "$((bw + 20))x44+$((bx - 10))+$((by - 10))" +repage \
+        "$LUMISTO_SCREENSHOT_DIR/mini_bar_lrclib.png" 2> /dev/null
+fi
 kill -TERM $player_pid
 wait $player_pid
 player_pid=""
