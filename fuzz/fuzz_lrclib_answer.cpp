@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         answer.notes.size() > 22) {
         __builtin_trap();
     }
-    const LookupQuery query{"夜曲", "Rose & Thorn", "Night Songs", 227};
+    const LookupQuery query{"Nocturne", "Rose & Thorn", "Night Songs", 227};
     for (const MusicCandidate& c : answer.candidates) {
         if (!c.lrc.text || c.lrc.text->empty() || c.lrc.text->size() > limits.maxLyricBytes || c.id.empty() ||
             c.id[0] != '-' || c.lrc.hash.rfind("lrclib:", 0) != 0) {
