@@ -94,6 +94,17 @@ std::string AppCore::startUp(const std::vector<std::string>& overrides) {
         m_controller.toggleMute();
     }
     enableTagReadingOnAdd();
+    // Lookups ask by the track's length, which the list holds once the
+    // track has been opened.
+    setLookupDurationSource([this](const std::string& path, int timeBegin) {
+        for (int i = 0; i < m_playlist.count(); ++i) {
+            const MediaItem& item = m_playlist.itemAt(i);
+            if (item.path == path && item.time_begin == timeBegin) {
+                return item.time <= 0x7FFFFFFFu ? static_cast<int>(item.time) : 0;
+            }
+        }
+        return 0;
+    });
     setLookupActive(true);
     m_started = true;
     return {};
@@ -122,6 +133,7 @@ void AppCore::shutDown() {
     m_nowPlaying.storeUserData();
     m_lyrics.reset();
     setLookupActive(false);
+    setLookupDurationSource({});
     m_started = false;
 }
 

@@ -14,6 +14,7 @@ const std::vector<ProbeKind>& probeKinds() {
         {"xml", "FILE PATH", probeXml},
         {"lookup-url", "TITLE ARTIST ALBUM [--mac HEX12]", probeLookupUrl},
         {"candidates", "RESPONSE.xml TITLE ARTIST ALBUM", probeCandidates},
+        {"lrclib", "ANSWER.json TITLE ARTIST ALBUM DURATION", probeLrclib},
         {"tags", "FILE", probeTags},
         {"lrc", "FILE", probeLrc},
         {"wave", "FILE", probeWave},

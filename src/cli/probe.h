@@ -47,6 +47,7 @@ ProbeResult probeText(const ProbeRequest& request);
 ProbeResult probeXml(const ProbeRequest& request);
 ProbeResult probeLookupUrl(const ProbeRequest& request);
 ProbeResult probeCandidates(const ProbeRequest& request);
+ProbeResult probeLrclib(const ProbeRequest& request);
 ProbeResult probeTags(const ProbeRequest& request);
 ProbeResult probeLrc(const ProbeRequest& request);
 ProbeResult probeWave(const ProbeRequest& request);

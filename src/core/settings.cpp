@@ -75,6 +75,8 @@ const std::vector<SettingField>& settingFields() {
         integer("config", "download_picture_timeout", &Settings::downloadPictureTimeout),
         integer("config", "download_min_bytes_per_second", &Settings::downloadMinBytesPerSecond),
         integer("config", "download_slow_seconds", &Settings::downloadSlowSeconds),
+        text("config", "lyrics_sources", &Settings::lyricsSources),
+        text("config", "lrclib_host", &Settings::lrclibHost),
         integer("theme", "window_color", &Settings::windowColor),
         integer("theme", "back_light_color", &Settings::backLightColor),
         integer("theme", "high_light_color", &Settings::highLightColor),

@@ -48,6 +48,11 @@ struct Settings {
     int downloadPictureTimeout = 120;
     int downloadMinBytesPerSecond = 256;  // slower than this for ...
     int downloadSlowSeconds = 15;         // ... this long ends an attempt
+    // Where online lyrics are looked for, in order: "lrclib" (an open lyrics
+    // database at `lrclibHost`) and "service" (the lyrics service at
+    // `musicInfoHost`, asked only while that is set); empty: nowhere.
+    std::string lyricsSources = "lrclib,service";
+    std::string lrclibHost = "lrclib.net";  // host[:port], spoken to over https
 
     // "theme": indexes into the colour table of the settings window
     int windowColor = 0;

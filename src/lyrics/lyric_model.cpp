@@ -14,15 +14,45 @@ namespace {
 // The name under which stored lyric text is parsed.
 constexpr std::string_view kStoredLyricName = "LRCFILE";
 
-// Opens a lyric source and parses it; nothing when it cannot be opened.
-std::optional<LrcDocument> parseSource(std::string_view source) {
+// Opens a lyric source past its byte-order mark; its encoding, or nothing
+// when it cannot be opened.
+std::optional<TextEncoding> openSource(std::string_view source, FileReader& reader) {
     const TextEncoding encoding = detectEncoding(source);
-    FileReader reader;
     if (!reader.open(source)) {
         return std::nullopt;
     }
     reader.skipMark(encoding);
-    return parseLrc(reader, encoding);
+    return encoding;
+}
+
+// Opens a lyric source and parses it; nothing when it cannot be opened.
+std::optional<LrcDocument> parseSource(std::string_view source) {
+    FileReader reader;
+    const std::optional<TextEncoding> encoding = openSource(source, reader);
+    return encoding ? std::optional<LrcDocument>(parseLrc(reader, *encoding)) : std::nullopt;
+}
+
+// A source without time tags as untimed lines, read as a lyric file is (by
+// its byte-order mark, else the code page) and cut where the parser would
+// cut it; nothing when it has time tags or no text.
+std::optional<LrcDocument> untimedSource(std::string_view source) {
+    FileReader reader;
+    const std::optional<TextEncoding> encoding = openSource(source, reader);
+    if (!encoding) {
+        return std::nullopt;
+    }
+    const std::int64_t start = reader.tell();
+    std::string text;
+    std::string line;
+    while (reader.tell() - start < kMaxLyricBytes && reader.readLine(line, *encoding)) {
+        text += line;
+        text += '\n';
+    }
+    EmbeddedLyricText untimed = embeddedLyricText(EmbeddedLyric{EmbeddedLyric::Kind::Uslt, std::move(text), {}});
+    if (untimed.timed || untimed.document.lines.empty()) {
+        return std::nullopt;
+    }
+    return std::move(untimed.document);
 }
 
 std::int64_t sourceSize(std::string_view source) {
@@ -39,6 +69,7 @@ struct LyricModel::Background {
     std::atomic<bool> done{false};
     bool fromStore = false;
     std::optional<LrcDocument> result;
+    std::optional<LrcDocument> untimed;  // stored text without time tags, as lines
     std::thread thread;
 };
 
@@ -62,6 +93,7 @@ void LyricModel::reset() {
     m_lineWidths.clear();
     m_measuredLines = 0;
     m_untimed = false;
+    m_storedUntimed.reset();
 }
 
 void LyricModel::loadForItem(const LyricTrack& item) {
@@ -78,6 +110,9 @@ void LyricModel::loadForItem(const LyricTrack& item) {
             ScopedMemoryFile file(text->data(), text->size(), kStoredLyricName);
             if (file.registered()) {
                 parse(kStoredLyricName);
+                if (m_entries.empty()) {
+                    m_storedUntimed = untimedSource(kStoredLyricName);
+                }
             }
         }
     }
@@ -89,8 +124,10 @@ void LyricModel::loadForItem(const LyricTrack& item) {
 // The lyrics of the track when the stored text gave no entry: a timed lyric
 // inside the file's tags (whole files only; it is never stored, it lives in
 // the file), else the lyric files, and when neither gave timed lines, the
-// untimed lyric of the tags.
+// stored text as untimed lines, else the untimed lyric of the tags.
 void LyricModel::loadFromFiles(const LyricTrack& item) {
+    std::optional<LrcDocument> stored = std::move(m_storedUntimed);
+    m_storedUntimed.reset();
     std::optional<EmbeddedLyricText> embedded;
     if (item.time_begin < 0) {
         if (const std::optional<EmbeddedLyric> lyric = readEmbeddedLyric(item.path)) {
@@ -109,7 +146,12 @@ void LyricModel::loadFromFiles(const LyricTrack& item) {
         parse(*file);
         loaded = true;
     }
-    if (m_entries.empty() && embedded && !embedded->timed && !embedded->document.lines.empty()) {
+    if (m_entries.empty() && stored) {
+        reset();
+        install(std::move(*stored), stored->lines.size() < kLinesMeasuredPerPoll);
+        m_untimed = true;
+        loaded = true;
+    } else if (m_entries.empty() && embedded && !embedded->timed && !embedded->document.lines.empty()) {
         reset();
         install(std::move(embedded->document), true);
         m_untimed = true;
@@ -125,6 +167,7 @@ void LyricModel::startBackground(std::string storedText, std::string file) {
     job->fromStore = file.empty();
     job->thread = std::thread([job, text = std::move(storedText), file = std::move(file)] {
         std::optional<LrcDocument> document;
+        std::optional<LrcDocument> untimed;
         if (job->fromStore) {
             // A name of its own: the user-interface thread may parse stored
             // text under the usual name meanwhile.
@@ -133,12 +176,16 @@ void LyricModel::startBackground(std::string storedText, std::string file) {
             ScopedMemoryFile memory(text.data(), text.size(), name);
             if (memory.registered()) {
                 document = parseSource(name);
+                if (document && document->entries.empty()) {
+                    untimed = untimedSource(name);
+                }
             }
         } else {
             document = parseSource(file);
         }
         std::lock_guard<std::mutex> lock(job->lock);
         job->result = std::move(document);
+        job->untimed = std::move(untimed);
         job->done = true;
     });
     m_pending = std::move(job);
@@ -181,6 +228,7 @@ bool LyricModel::poll() {
     {
         std::lock_guard<std::mutex> lock(job->lock);
         document = std::move(job->result);
+        m_storedUntimed = std::move(job->untimed);
     }
     if (document) {
         install(std::move(*document), false);
@@ -189,7 +237,7 @@ bool LyricModel::poll() {
         // Stored text without a time tag: the files are looked at, as for
         // small text.
         loadFromFiles(m_item);
-        return !m_entries.empty();
+        return !m_entries.empty() || m_untimed;
     }
     if (!job->fromStore && document && m_panelUpdate) {
         m_panelUpdate(0);

@@ -67,7 +67,7 @@ struct LyricDisplayState {
 // the user adjusts. One instance, used only on the user-interface thread.
 // Times are milliseconds.
 //
-// A lyric may be untimed (a tag's plain text): then `lines` holds its lines,
+// A lyric may be untimed (stored or tag text without time tags): then `lines` holds its lines,
 // `entries` is empty and `untimed` is true; the displays show the text as it
 // stands and no line is ever current.
 //
@@ -101,8 +101,9 @@ public:
     // Stored lyric text first (as the memory file "LRCFILE"); else a timed
     // lyric inside the file's tags (whole files only; it is never stored, it
     // lives in the file); else the LRC file lookup; and when none of these
-    // gave timed lines, the untimed lyric of the tags. A large stored text or
-    // lyric file is parsed in the background.
+    // gave timed lines, the stored text as untimed lines, else the untimed
+    // lyric of the tags. A large stored text or lyric file is parsed in the
+    // background.
     void loadForItem(const LyricTrack& item);
     // Parses a file or memory file into the model at once; false only when it
     // cannot be opened. A stored offset for the track replaces the text's
@@ -164,6 +165,8 @@ private:
     std::vector<std::int32_t> m_lineWidths;  // text widths of the lines measured so far
     std::size_t m_measuredLines = 0;
     bool m_untimed = false;
+    // Stored text without time tags, shown when no timed lyric is found.
+    std::optional<LrcDocument> m_storedUntimed;
     std::function<void(std::int32_t)> m_panelUpdate;
 
     std::string m_artist;

@@ -1,5 +1,7 @@
 #include "musicinfo/candidate_choice.h"
 
+#include <cmath>
+
 #include "io/unicode.h"
 #include "musicinfo/lookup_url.h"
 
@@ -54,9 +56,23 @@ std::uint32_t similarity(std::string_view a, std::string_view b) {
     return score / (m > n ? m : n);
 }
 
+std::uint32_t durationScore(const MusicCandidate& candidate, const LookupQuery& query) {
+    if (query.duration <= 0 || !candidate.duration) {
+        return 0;
+    }
+    const double away = std::fabs(*candidate.duration - query.duration);
+    if (!(away < 10.0)) {
+        return 0;
+    }
+    if (away <= 2.0) {
+        return kNearDurationScore;
+    }
+    return static_cast<std::uint32_t>(kNearDurationScore * ((10.0 - away) / 8.0));
+}
+
 std::uint32_t candidateScore(const MusicCandidate& candidate, const LookupQuery& query) {
     return similarity(query.artist, candidate.artist) + similarity(query.title, candidate.title) +
-           similarity(query.album, candidate.album);
+           similarity(query.album, candidate.album) + durationScore(candidate, query);
 }
 
 void setCandidateChooser(CandidateChooser chooser) {

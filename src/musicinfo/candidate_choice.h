@@ -13,6 +13,7 @@ struct LookupQuery {
     std::string title;
     std::string artist;
     std::string album;
+    int duration = 0;  // the track's length in whole seconds; 0: unknown
 };
 
 // How alike two texts are, for the automatic choice. Both are stripped of
@@ -24,7 +25,15 @@ struct LookupQuery {
 // wrapping; 0 when either text is empty after stripping.
 std::uint32_t similarity(std::string_view a, std::string_view b);
 
-// similarity(artist) + similarity(title) + similarity(album), wrapping.
+// How well a candidate's length fits the track's, when both are known (0
+// otherwise): kNearDurationScore within 2 s, falling in a straight line to 0
+// at 10 s and beyond. The text scores of a candidate add up to less than
+// 2^27, so any candidate within 2 s beats any one more than 10 s away.
+inline constexpr std::uint32_t kNearDurationScore = 1u << 28;
+std::uint32_t durationScore(const MusicCandidate& candidate, const LookupQuery& query);
+
+// similarity(artist) + similarity(title) + similarity(album) (wrapping), plus
+// the duration score.
 std::uint32_t candidateScore(const MusicCandidate& candidate, const LookupQuery& query);
 
 // The user's choice among candidates: an index, or -1 for none. The selection

@@ -9,9 +9,7 @@
 #include "core/data_folders.h"
 #include "core/settings.h"
 #include "musicinfo/candidate_choice.h"
-#include "musicinfo/download_limits.h"
-#include "musicinfo/lookup_response.h"
-#include "musicinfo/lookup_url.h"
+#include "musicinfo/lookup_sources.h"
 #include "musicinfo/music_info_store.h"
 #include "musicinfo/track_signals.h"
 #include "net/downloader.h"
@@ -24,6 +22,7 @@ std::mutex g_queueLock;
 std::vector<LookupRequest>& g_queue = *new std::vector<LookupRequest>;
 bool g_active = false;
 LookupDownloads g_downloads;
+LookupDurationSource g_durationSource;
 
 std::atomic<bool> g_downloadRunning{false};
 
@@ -49,28 +48,17 @@ std::string responseFileName(std::size_t index) {
     return tempFolder() + name;
 }
 
-void runDownload(std::size_t index, LookupRequest request, std::string host, DownloadLimits limits) {
-    const std::string url = buildLookupUrl(host, request.title, request.artist, request.album, lookupMacAddress());
+void runDownload(std::size_t index, LookupRequest request, LookupPlan plan) {
     const std::string target = responseFileName(index);
-    Downloader downloader;
-    downloader.init([](std::int32_t, std::uint32_t, std::uint32_t) { return true; }, 0);
-    downloader.attempts = 1;
-    downloader.pauseMs = 1000;
-    downloader.limits = limits;
-    const bool ok = downloader.download(url, target);
-    downloader.close();
-    std::vector<MusicCandidate> candidates;
-    if (ok) {
-        candidates = loadLookupCandidates(target);
-    } else {
-        // A partial response must not be resumed by the next user of the name.
-        removeDownloadFiles(target);
-    }
+    const LookupQuery query{request.title, request.artist, request.album, request.duration};
+    LookupAnswer answer = askLyricsSources(query, plan, target);
+    // Read already: deleting a file of megabytes is no work for the tick.
+    removeDownloadFiles(target);
     std::lock_guard<std::mutex> lock(g_queueLock);
     if (index < g_queue.size()) {
-        if (ok) {
+        if (answer.answered) {
             g_queue[index].resultFile = target;
-            g_queue[index].candidates = std::move(candidates);
+            g_queue[index].candidates = std::move(answer.candidates);
         } else {
             clearRecord(g_queue[index]);
         }
@@ -90,6 +78,10 @@ void setLookupActive(bool active) {
     g_active = active;
 }
 
+void setLookupDurationSource(LookupDurationSource source) {
+    g_durationSource = std::move(source);
+}
+
 void setLookupDownloads(const LookupDownloads& downloads) {
     std::lock_guard<std::mutex> lock(g_queueLock);
     g_downloads = downloads;
@@ -97,7 +89,7 @@ void setLookupDownloads(const LookupDownloads& downloads) {
 
 void requestLookup(std::string_view path, int time_begin, std::string_view album, std::string_view artist,
                    std::string_view title) {
-    if (!g_active || path.empty() || settings().musicInfoHost.empty()) {
+    if (!g_active || path.empty() || lookupPlan(settings()).sources.empty()) {
         return;
     }
     LookupRequest record;
@@ -155,10 +147,10 @@ void lookupTick() {
             trackSignals().clear(TrackSignals::manualRequest);
             automatic = false;
         }
-        const LookupQuery query{record.title, record.artist, record.album};
+        const LookupQuery query{record.title, record.artist, record.album, record.duration};
         const int choice = chooseCandidate(candidates, query, automatic, record.path, record.time_begin);
         if (choice >= 0) {
-            storeMusicInfo(candidates[static_cast<std::size_t>(choice)], record.path, record.time_begin);
+            storeMusicInfo(std::move(candidates[static_cast<std::size_t>(choice)]), record.path, record.time_begin);
         }
         std::lock_guard<std::mutex> lock(g_queueLock);
         std::error_code ignored;
@@ -172,7 +164,7 @@ void lookupTick() {
     }
     std::size_t next = 0;
     LookupRequest request;
-    DownloadLimits limits = downloadLimits(DownloadKind::Answer, settings());
+    long connectTimeoutMs = 0;
     {
         std::lock_guard<std::mutex> lock(g_queueLock);
         for (const LookupRequest& record : g_queue) {
@@ -190,13 +182,20 @@ void lookupTick() {
         // second download of the same record.
         g_queue[next].inProgress = true;
         request = g_queue[next];
-        limits.connectTimeoutMs = g_downloads.connectTimeoutMs;
+        connectTimeoutMs = g_downloads.connectTimeoutMs;
     }
-    const std::string host = settings().musicInfoHost;
+    // By now the track has been opened, so its length is known.
+    if (g_durationSource) {
+        request.duration = g_durationSource(request.path, request.time_begin);
+        std::lock_guard<std::mutex> lock(g_queueLock);
+        g_queue[next].duration = request.duration;
+    }
+    LookupPlan plan = lookupPlan(settings(), true);
+    plan.limits.connectTimeoutMs = connectTimeoutMs;
     trackSignals().clear(TrackSignals::lyricsReady);
     trackSignals().clear(TrackSignals::infoReady);
     g_downloadRunning = true;
-    g_download.thread = std::thread(runDownload, next, std::move(request), host, limits);
+    g_download.thread = std::thread(runDownload, next, std::move(request), std::move(plan));
 }
 
 bool lookupBusy() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,10 +11,10 @@
 // The online lookup's request queue. The user-interface thread queues
 // requests and, on every tick, processes finished responses (choosing a
 // candidate and handing it to a store thread) and starts the next download;
-// one download thread at a time fetches service responses. The queue has one
-// lock, held only for its records and never together with the lock of
-// `trackSignals()`. The service host is the setting `music_info_host`; while
-// it is empty nothing is looked up.
+// one download thread at a time asks the online sources (lookup_sources.h).
+// The queue has one lock, held only for its records and never together with
+// the lock of `trackSignals()`. While no source can be asked (see
+// `lyrics_sources`) nothing is looked up.
 
 struct LookupRequest {
     bool inProgress = false;  // its download thread has been started
@@ -23,6 +24,7 @@ struct LookupRequest {
     std::string album;
     std::string artist;
     std::string title;
+    int duration = 0;  // the track's length in whole seconds, once its download starts; 0: unknown
     // The response as read by the download thread (an answer of a few
     // megabytes must not hold up the tick).
     std::vector<MusicCandidate> candidates;
@@ -41,6 +43,12 @@ void requestLookup(std::string_view path, int time_begin, std::string_view album
 // otherwise automatic.
 void requestLookupForPlaying(std::string_view path, int time_begin, std::string_view album, std::string_view artist,
                              std::string_view displayTitle);
+
+// The length of a track in whole seconds (0: unknown), asked on the
+// user-interface thread when its lookup starts; the assembly answers from
+// the current list. Without one the length is unknown.
+using LookupDurationSource = std::function<int(const std::string& path, int time_begin)>;
+void setLookupDurationSource(LookupDurationSource source);
 
 // The 40-ms tick's share. User-interface thread.
 void lookupTick();

@@ -41,8 +41,12 @@ std::vector<MusicCandidate> lookupCandidates(const XmlDocument& response) {
             } else if (name == "artist_pic") {
                 base.artistPictures.push_back(picture(child));
             } else if (name == "lrc") {
-                lyrics.push_back({text(child, "url"), text(child, "length"), text(child, "lang"), text(child, "update"),
-                                  text(child, "editor")});
+                MusicLyric& lyric = lyrics.emplace_back();
+                lyric.url = text(child, "url");
+                lyric.length = text(child, "length");
+                lyric.lang = text(child, "lang");
+                lyric.update = text(child, "update");
+                lyric.editor = text(child, "editor");
             }
         }
         if (lyrics.empty()) {

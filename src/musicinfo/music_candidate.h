@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct MusicLyric {
     std::string lang;
     std::string update;
     std::string editor;
+    // A lyric that came inside the answer (LRCLIB) rather than behind `url`:
+    // its text, and the hash it is stored under in place of the url's.
+    std::optional<std::string> text;
+    std::string hash;
 };
 
 struct MusicCandidate {
@@ -42,6 +47,9 @@ struct MusicCandidate {
     std::string ar_kind;
     std::string ar_region;
     std::string ar_rate;
+
+    // The track's length in seconds, when the source tells it (LRCLIB).
+    std::optional<double> duration;
 
     MusicLyric lrc;
     std::vector<MusicPicture> albumPictures;

@@ -79,30 +79,41 @@ bool runWithNumbers(SqliteConnection& db, std::string_view sql,
 constexpr bool N = true;   // bound as a number
 constexpr bool T = false;  // bound as text
 
-// The lyric's new lrc_ID as text, or "0".
+// Writes the lyric row; its new lrc_ID as text, or "0".
+std::string insertLyric(const MusicCandidate& c, const std::string& hash, const std::string& text) {
+    std::string id = "0";
+    SqliteConnection db(musicInfoDatabasePath());
+    db.transaction([&] {
+        // Lyrics without a hash are not one lyric: keep the other tracks' rows.
+        if (!hash.empty()) {
+            db.run("DELETE FROM lrc WHERE lrc_hash=?", {hash});
+        }
+        if (runWithNumbers(
+                db,
+                "INSERT INTO lrc(lrc_musID, lrc_hash, lrc_length, lrc_editor, lrc_update, lrc_data) "
+                "VALUES(?, ?, ?, ?, ?, ?)",
+                {{N, &c.id}, {T, &hash}, {N, &c.lrc.length}, {T, &c.lrc.editor}, {T, &c.lrc.update}, {T, &text}})) {
+            id = std::to_string(db.lastInsertRowId());
+        }
+    });
+    return id;
+}
+
+// The lyric's new lrc_ID as text, or "0". A lyric that came with the answer
+// is stored as a downloaded one would be.
 std::string storeLyric(const MusicCandidate& c, const DownloadLimits& limits) {
+    if (c.lrc.text) {
+        const std::string text = filterLyricBytes(*c.lrc.text);
+        // An empty text is no lyric: no row is written for it.
+        return text.empty() ? "0" : insertLyric(c, c.lrc.hash, text);
+    }
     if (c.lrc.url.empty()) {
         return "0";
     }
     const std::string temporary = temporaryFileName("~MUS_LRC", nextTemporaryFileNumber());
     std::string id = "0";
     if (downloadFile(c.lrc.url, temporary, limits)) {
-        const std::string hash = lyricHash(c.lrc.url);
-        const std::string text = filterLyricBytes(readFile(temporary));
-        SqliteConnection db(musicInfoDatabasePath());
-        db.transaction([&] {
-            // Lyrics without a hash are not one lyric: keep the other tracks' rows.
-            if (!hash.empty()) {
-                db.run("DELETE FROM lrc WHERE lrc_hash=?", {hash});
-            }
-            if (runWithNumbers(
-                    db,
-                    "INSERT INTO lrc(lrc_musID, lrc_hash, lrc_length, lrc_editor, lrc_update, lrc_data) "
-                    "VALUES(?, ?, ?, ?, ?, ?)",
-                    {{N, &c.id}, {T, &hash}, {N, &c.lrc.length}, {T, &c.lrc.editor}, {T, &c.lrc.update}, {T, &text}})) {
-                id = std::to_string(db.lastInsertRowId());
-            }
-        });
+        id = insertLyric(c, lyricHash(c.lrc.url), filterLyricBytes(readFile(temporary)));
     }
     removeDownloadFiles(temporary);
     return id;
@@ -173,12 +184,13 @@ MusicStoreLimits musicStoreLimitsFromSettings() {
     return {downloadLimits(DownloadKind::Lyric, settings()), downloadLimits(DownloadKind::Picture, settings())};
 }
 
-void storeMusicInfo(const MusicCandidate& candidate, std::string_view path, int time_begin) {
+void storeMusicInfo(MusicCandidate candidate, std::string_view path, int time_begin) {
     {
         std::lock_guard<std::mutex> lock(g_runningLock);
         ++g_running;
     }
-    std::thread([candidate, owned = std::string(path), time_begin, limits = musicStoreLimitsFromSettings()]() mutable {
+    std::thread([candidate = std::move(candidate), owned = std::string(path), time_begin,
+                 limits = musicStoreLimitsFromSettings()]() mutable {
         storeMusicInfoNow(std::move(candidate), owned, time_begin, limits);
         std::lock_guard<std::mutex> lock(g_runningLock);
         --g_running;

@@ -36,7 +36,7 @@ MusicStoreLimits musicStoreLimitsFromSettings();
 
 // Starts a store thread with its own copy of the candidate and the limits
 // the settings give now. User-interface thread.
-void storeMusicInfo(const MusicCandidate& candidate, std::string_view path, int time_begin);
+void storeMusicInfo(MusicCandidate candidate, std::string_view path, int time_begin);
 // What a store thread does, on the calling thread.
 void storeMusicInfoNow(MusicCandidate candidate, const std::string& path, int time_begin,
                        const MusicStoreLimits& limits = musicStoreLimitsFromSettings());

@@ -129,6 +129,7 @@ private:
     Verdict decide(const HttpHead& head) {
         Downloader& d = m_owner;
         const std::string side = downloadSideFile(m_target);
+        d.m_lastStatus = head.statusKnown ? head.status : 0;
         if (m_http) {
             if (!head.statusKnown || head.status < 200 || head.status > 299) {
                 return Verdict::Fail;
@@ -202,8 +203,11 @@ void Downloader::init(Progress progress, std::int32_t userValue) {
     m_attemptCount = 0;
     m_resumed = false;
     m_tooLarge = false;
+    m_lastStatus = 0;
     pauseMs = 1000;
     attempts = 5;
+    userAgent.clear();
+    protocols.clear();
 }
 
 bool Downloader::report() {
@@ -217,6 +221,7 @@ bool Downloader::download(const std::string& url, const std::string& target) {
     m_attemptCount = 0;
     m_resumed = false;
     m_tooLarge = false;
+    m_lastStatus = 0;
     if (url.empty() || target.empty() || url.size() >= kUrlLimit) {
         return false;
     }
@@ -258,6 +263,8 @@ bool Downloader::download(const std::string& url, const std::string& target) {
         options.lowSpeedBytesPerSecond = limits.lowSpeedBytesPerSecond;
         options.lowSpeedSeconds = limits.lowSpeedSeconds;
         options.totalTimeoutSeconds = limits.totalTimeoutSeconds;
+        options.protocols = protocols;
+        options.userAgent = userAgent;
         if (http && resume > 0) {
             options.headers.push_back("Range: bytes=" + std::to_string(resume) + "-");
         }

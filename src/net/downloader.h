@@ -61,6 +61,11 @@ public:
     // long is given up after these; the next attempt may then resume. A file
     // beyond the size limit ends the download.
     DownloadLimits limits;
+    // The agent name sent (empty: the library's "INTERNET-DOWNLOAD"), and the
+    // schemes the URL and any redirect may use ("https"; empty: http, https
+    // and ftp).
+    std::string userAgent;
+    std::string protocols;
     // The internet library; unit tests of the decisions put a scripted one here.
     using Transport = HttpOutcome (*)(const std::string& url, const HttpTransferOptions& options,
                                       HttpTransferHandler& handler);
@@ -72,6 +77,9 @@ public:
     bool resumed() const { return m_resumed; }
     // The last download ended because the file was larger than the limit.
     bool tooLarge() const { return m_tooLarge; }
+    // The HTTP status of the last answer, 0 when none came (no connection,
+    // a scheme without status): tells "not found" from a failing server.
+    long lastStatus() const { return m_lastStatus; }
 
 private:
     class Attempt;
@@ -85,6 +93,7 @@ private:
     std::uint32_t m_attemptCount = 0;
     bool m_resumed = false;
     bool m_tooLarge = false;
+    long m_lastStatus = 0;
 };
 
 // The side file of a target.

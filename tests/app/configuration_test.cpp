@@ -114,7 +114,8 @@ TEST(Configuration, SavesTheSixElementsInOrder) {
               "language=\"auto\" resampler=\"exact\" download_answer_max_bytes=\"4194304\" "
               "download_lyric_max_bytes=\"1048576\" "
               "download_picture_max_bytes=\"16777216\" download_answer_timeout=\"60\" download_lyric_timeout=\"60\" "
-              "download_picture_timeout=\"120\" download_min_bytes_per_second=\"256\" download_slow_seconds=\"15\"/>\n"
+              "download_picture_timeout=\"120\" download_min_bytes_per_second=\"256\" download_slow_seconds=\"15\" "
+              "lyrics_sources=\"lrclib,service\" lrclib_host=\"lrclib.net\"/>\n"
               "\t<theme window_color=\"0\" back_light_color=\"5\" high_light_color=\"0\"/>\n"
               "\t<minibar x=\"0\" y=\"0\" w=\"0\" h=\"24\" on=\"0\" scope=\"3\" tag_width=\"240\"/>\n"
               "</lumisto>\n");

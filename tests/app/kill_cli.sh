@@ -39,7 +39,7 @@ saved=0
 midsave=0
 for round in $(seq 1 50); do
     volume=$(((round * 37) % 101))
-    "$lumisto" play --volume "$volume" --set audio_sink=fake "$work/list.lpl" < /dev/null > /dev/null 2>&1 &
+    "$lumisto" play --volume "$volume" --set audio_sink=fake --set lyrics_sources= "$work/list.lpl" < /dev/null > /dev/null 2>&1 &
     player=$!
     if [ $((round % 2)) -eq 0 ]; then
         sleep "0.$(printf '%03d' $((RANDOM % 900)))"
@@ -71,7 +71,7 @@ done
 # temporary file of the killed ones behind.
 count=$("$lumisto" probe playlist "$work/list.lpl" | grep -c '"path"')
 [ "$count" -eq 20000 ] || fail "the list loads with $count items"
-"$lumisto" play --volume 5 --set audio_sink=fake "$work/list.lpl" < /dev/null > /dev/null 2>&1 &
+"$lumisto" play --volume 5 --set audio_sink=fake --set lyrics_sources= "$work/list.lpl" < /dev/null > /dev/null 2>&1 &
 player=$!
 sleep 1
 kill -TERM $player

@@ -19,7 +19,7 @@ $work/missing.flac
 $top/tests/fixtures/media/tone48.flac
 LIST
 
-out=$(timeout 120 "$lumisto" play --json --set audio_sink=fake "$work/list.m3u" < /dev/null 2> "$work/first.err") \
+out=$(timeout 120 "$lumisto" play --json --set audio_sink=fake --set lyrics_sources= "$work/list.m3u" < /dev/null 2> "$work/first.err") \
     || fail "first run: exit $?: $out $(cat "$work/first.err")"
 echo "$out" | grep -q '"event":"track".*"index":1.*"title":"First"' || fail "first track: $out"
 echo "$out" | grep -q "\"event\":\"skipped\",\"path\":\"$work/missing.flac\"" || fail "skipped line: $out"
@@ -30,7 +30,7 @@ grep -q 'audio_sink="auto"' "$work/data/LUMISTO.CFG" || fail "override saved: $(
 
 # With repeat 1 the list starts again; stop once the first track comes back.
 set +e
-timeout 120 "$lumisto" play --json --repeat 1 --set audio_sink=fake "$work/list.m3u" < /dev/null > "$work/repeat.log" &
+timeout 120 "$lumisto" play --json --repeat 1 --set audio_sink=fake --set lyrics_sources= "$work/list.m3u" < /dev/null > "$work/repeat.log" &
 player=$!
 for _ in $(seq 1200); do
     [ "$(grep -c '"index":1,' "$work/repeat.log")" -ge 2 ] && break
@@ -43,7 +43,7 @@ set -e
 grep -q 'repeat="1"' "$work/data/LUMISTO.CFG" || fail "repeat not saved on SIGTERM"
 
 # A second instance while one runs exits with 255.
-timeout 60 "$lumisto" play --repeat 1 --set audio_sink=fake "$work/list.m3u" < /dev/null > "$work/first.log" &
+timeout 60 "$lumisto" play --repeat 1 --set audio_sink=fake --set lyrics_sources= "$work/list.m3u" < /dev/null > "$work/first.log" &
 first=$!
 # Wait until the first one plays (it holds the lock from before its first
 # line); probing the lock itself could take it just when the player tries.
@@ -52,25 +52,25 @@ for _ in $(seq 600); do
     sleep 0.05
 done
 set +e
-timeout 60 "$lumisto" play --repeat 0 --set audio_sink=fake "$work/list.m3u" < /dev/null > /dev/null 2>&1; second=$?
+timeout 60 "$lumisto" play --repeat 0 --set audio_sink=fake --set lyrics_sources= "$work/list.m3u" < /dev/null > /dev/null 2>&1; second=$?
 set -e
 kill -TERM $first; wait $first || true
 [ $second -eq 255 ] || fail "second instance exit status $second"
 # A track with an LRC file beside it shows its lyric lines.
 cp "$top/tests/fixtures/streams/tone.flac" "$work/song.flac"
 printf '[00:00.00]first line\n[00:01.00]second line\n' > "$work/song.lrc"
-out=$(timeout 120 "$lumisto" play --repeat 0 --set audio_sink=fake "$work/song.flac" < /dev/null 2> "$work/lyric.err") \
+out=$(timeout 120 "$lumisto" play --repeat 0 --set audio_sink=fake --set lyrics_sources= "$work/song.flac" < /dev/null 2> "$work/lyric.err") \
     || fail "lyric run: exit $?: $out $(cat "$work/lyric.err")"
 echo "$out" | grep -q '0:00 / 0:02  song  | first line' || fail "lyric line: $out"
 echo "$out" | grep -q '0:01 / 0:02  song  | second line' || fail "second lyric line: $out"
 # Without any display the player plays in the terminal (a build without
 # windows does the same anyway).
-out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120 "$lumisto" --set audio_sink=fake \
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM timeout 120 "$lumisto" --set audio_sink=fake --set lyrics_sources= \
     --set language=en "$work/song.flac" < /dev/null 2> /dev/null) || fail "no display: exit $?: $out"
 echo "$out" | grep -q '^play 1/1: song' || fail "no display: $out"
 # The terminal speaks the chosen language even on a plain C locale.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG=C \
-    timeout 120 "$lumisto" play --repeat 0 --set audio_sink=fake --set language=zh_CN "$work/song.flac" \
+    timeout 120 "$lumisto" play --repeat 0 --set audio_sink=fake --set lyrics_sources= --set language=zh_CN "$work/song.flac" \
     < /dev/null 2> /dev/null) || fail "zh_CN: exit $?: $out"
 echo "$out" | grep -q '^播放 1/1: song' || fail "zh_CN: $out"
 echo "$out" | grep -q '^列表播放完毕$' || fail "zh_CN end: $out"
@@ -86,7 +86,7 @@ printf '\xff\xff\xff\xff' | dd of="$work/stall.ape" bs=1 seek=12 conv=notrunc st
 mkdir "$work/pipes"
 mkfifo "$work/pipes/x.mp3" "$work/pipe.flac"
 started=$(date +%s%N)
-timeout 60 "$lumisto" play --json --set audio_sink=fake "$work/stall.flac" "$work/stall.ape" "$work/pipes" \
+timeout 60 "$lumisto" play --json --set audio_sink=fake --set lyrics_sources= "$work/stall.flac" "$work/stall.ape" "$work/pipes" \
     "$work/pipe.flac" "$streams/mono.mp3" < /dev/null 2> "$work/stall.err" |
     while IFS= read -r line; do echo "$((($(date +%s%N) - started) / 1000000)) $line"; done > "$work/stall.log" ||
     fail "damaged streams: $(cat "$work/stall.log" "$work/stall.err")"
@@ -115,7 +115,7 @@ esc=$(printf '\033')
 bel=$(printf '\007')
 cp "$streams/mono.mp3" "$work/esc${esc}]0;owned${bel}.mp3"
 printf '[00:00.00]\033]2;x\007 sung\n' > "$work/esc${esc}]0;owned${bel}.lrc"
-out=$(timeout 60 "$lumisto" play --set audio_sink=fake "$work/esc${esc}]0;owned${bel}.mp3" < /dev/null 2> /dev/null) ||
+out=$(timeout 60 "$lumisto" play --set audio_sink=fake --set lyrics_sources= "$work/esc${esc}]0;owned${bel}.mp3" < /dev/null 2> /dev/null) ||
     fail "escapes: exit $?"
 case $out in *"$esc"* | *"$bel"*) fail "control characters reached the terminal: $(echo "$out" | od -c | head)" ;; esac
 echo "$out" | grep -qF 'esc?]0;owned?  | ?]2;x? sung' || fail "escapes: $out"

@@ -29,6 +29,9 @@ echo "$out" | grep -q '"http://lyrics.example/api/?ti=%61&ar=%62&al=%63&mac=[0-9
 out=$("$lumisto" probe candidates "$2/tests/musicinfo/fixtures/response_gbk.xml" "月亮代表我的心" "邓丽君" "经典老歌")
 echo "$out" | grep -q '"automatic": 0' || fail "probe candidates: $out"
 [ "$(echo "$out" | grep -c '"lrc_url"')" -eq 2 ] || fail "probe candidates count: $out"
+out=$("$lumisto" probe lrclib "$2/tests/musicinfo/fixtures/lrclib_search.json" "夜曲" "Rose & Thorn" "Night Songs" 227)
+echo "$out" | grep -q '"automatic": 1' || fail "probe lrclib: $out"
+echo "$out" | grep -q '"record 1 (id 20) is instrumental"' || fail "probe lrclib notes: $out"
 out=$("$lumisto" probe tags "$2/tests/fixtures/tags/v23_latin1.mp3")
 echo "$out" | tr -d ' \n' | grep -q '"album":"FixtureSongs","artist":"TheTesters","media_type":1,"pictures":\[{"description":"Front","mime_type":"image/jpeg","picture_type":3,' \
     || fail "probe tags: $out"

@@ -69,7 +69,7 @@ window_of_height() {
 shown() { window_of_height "$1" > /dev/null; }
 hidden() { ! window_of_height "$1" > /dev/null; }
 start_player() {
-    "$lumisto" "$@" > "$work/player.log" 2>&1 &
+    "$lumisto" --set lyrics_sources= "$@" > "$work/player.log" 2>&1 &
     player_pid=$!
     wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "the player did not start"
 }

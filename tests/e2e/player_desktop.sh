@@ -43,7 +43,7 @@ songs=("$work/End to End/${titles[0]}.flac" "$work/End to End/${titles[1]}.flac"
 
 
 record_monitor "$work/monitor.raw"
-"$lumisto" "${songs[@]}" > "$work/player.log" 2>&1 &
+"$lumisto" --set lyrics_sources= "${songs[@]}" > "$work/player.log" 2>&1 &
 player_pid=$!
 
 wait_until 10 status_is Playing || fail "not playing (MPRIS status '$(mpris status)')"
@@ -104,7 +104,15 @@ volume_before=$(mpris volume)
 xdotool mousemove $((wx + 200)) $((wy + 40)) sleep 0.2 click 4 sleep 0.1 click 4
 wait_until 3 bash -c "[ \"\$(playerctl --player=lumisto volume)\" != '$volume_before' ]" ||
     fail "the wheel did not change the volume ($volume_before)"
+# Both wheel notches may take a moment on a loaded machine: read the volume
+# once it holds still.
 volume_after=$(mpris volume)
+for _ in $(seq 20); do
+    sleep 0.2
+    now=$(mpris volume)
+    [ "$now" = "$volume_after" ] && break
+    volume_after=$now
+done
 echo "volume $volume_before -> $volume_after"
 popup_shown() {
     for id in $(xdotool search --onlyvisible --name 'Speaker Window' 2> /dev/null); do return 0; done
@@ -141,7 +149,7 @@ other_active() {
     return 1
 }
 wait_until 10 other_active || fail "the other window is not active (active: $(xprop -id "$(active_window)" WM_NAME WM_CLASS 2> /dev/null | tr "\n" " "))"
-"$lumisto" "${songs[2]}" > "$work/second.log" 2>&1
+"$lumisto" --set lyrics_sources= "${songs[2]}" > "$work/second.log" 2>&1
 second=$?
 [ "$second" -eq 255 ] || fail "second instance exit status $second"
 wait_until 2 bash -c "[ \"\$(xdotool getactivewindow)\" = '$main_id' ]" ||
@@ -162,7 +170,7 @@ grep -l "Third Song.flac" "$LUMISTO_DATA_DIR"/PlayList/*.lpl > /dev/null 2>&1 ||
 
 # SIGTERM shuts down as closing does; the list comes back without arguments.
 rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
-"$lumisto" > "$work/player.log" 2>&1 &
+"$lumisto" --set lyrics_sources= > "$work/player.log" 2>&1 &
 player_pid=$!
 wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "restart"
 wait_until 5 title_is "Second Song" || fail "the restored list's current item: '$(mpris metadata xesam:title)'"

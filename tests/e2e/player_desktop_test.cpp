@@ -3,19 +3,15 @@
 // and drives it with xdotool and playerctl.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
+#include "e2e_script.h"
 
 namespace {
 
 TEST(PlayerDesktop, UnderXvfbWithSoundAndRemoteControl) {
-    if (std::system("command -v Xvfb openbox xdotool playerctl pulseaudio dbus-run-session > /dev/null 2>&1") != 0) {
+    if (!commandsPresent("Xvfb openbox xdotool playerctl pulseaudio dbus-run-session")) {
         GTEST_SKIP() << "needs Xvfb, openbox, xdotool, playerctl, pulseaudio and dbus-run-session";
     }
-    const std::string script = std::string(LUMISTO_SOURCE_DIR) + "/tests/e2e/player_desktop.sh";
-    const std::string lumisto = std::string(LUMISTO_BINARY_DIR) + "/src/lumisto";
-    const std::string command = "'" + script + "' '" + lumisto + "' '" + LUMISTO_SOURCE_DIR + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(runLumistoScript("player_desktop.sh"), 0);
 }
 
 }  // namespace

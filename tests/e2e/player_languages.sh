@@ -54,7 +54,7 @@ help_window() { windows | awk -v x="$1" -v y="$2" '$5 < 40 && $2 == x + 10 && $3
 
 help_widths=()
 for language in en zh_CN; do
-    "$lumisto" --set language=$language --set audio_sink=fake --set repeat=2 "$work/Morning Light.flac" \
+    "$lumisto" --set language=$language --set audio_sink=fake --set lyrics_sources= --set repeat=2 "$work/Morning Light.flac" \
         > "$work/player.log" 2>&1 &
     player_pid=$!
     found=""

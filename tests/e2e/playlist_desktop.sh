@@ -101,7 +101,7 @@ print(row[0] if row else "")
 EOF
 }
 
-"$lumisto" "$work/Music/Album/Cover Song.flac" "$work/Music/Other/Folder Song.flac" \
+"$lumisto" --set lyrics_sources= "$work/Music/Album/Cover Song.flac" "$work/Music/Other/Folder Song.flac" \
     "$work/Music/Album/Third Song.flac" > "$work/player.log" 2>&1 &
 player_pid=$!
 wait_until 10 status_is Playing || fail "not playing (MPRIS status '$(mpris status)')"
@@ -164,7 +164,7 @@ xdotool mousemove $((mx + mw - 18)) $((my + 7)) sleep 0.3 click 1
 wait_until 10 bash -c "! kill -0 $player_pid 2> /dev/null" || fail "close button: still running"
 wait "$player_pid"
 player_pid=""
-"$lumisto" > "$work/player.log" 2>&1 &
+"$lumisto" --set lyrics_sources= > "$work/player.log" 2>&1 &
 player_pid=$!
 wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "restart"
 wait_until 5 title_is "Folder Song" || fail "the restored current item: '$(mpris metadata xesam:title)'"

@@ -4,21 +4,16 @@
 // from PCManFM onto its list.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
+#include "e2e_script.h"
 
 namespace {
 
 TEST(PlaylistDesktop, UnderXvfbWithTheMouseAndAFileManager) {
-    if (std::system("command -v Xvfb openbox xdotool playerctl pulseaudio dbus-run-session metaflac convert "
-                    "> /dev/null 2>&1") != 0) {
+    if (!commandsPresent("Xvfb openbox xdotool playerctl pulseaudio dbus-run-session metaflac convert")) {
         GTEST_SKIP() << "needs Xvfb, openbox, xdotool, playerctl, pulseaudio, dbus-run-session, metaflac and "
                         "ImageMagick";
     }
-    const std::string script = std::string(LUMISTO_SOURCE_DIR) + "/tests/e2e/playlist_desktop.sh";
-    const std::string lumisto = std::string(LUMISTO_BINARY_DIR) + "/src/lumisto";
-    const std::string command = "'" + script + "' '" + lumisto + "' '" + LUMISTO_SOURCE_DIR + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(runLumistoScript("playlist_desktop.sh"), 0);
 }
 
 }  // namespace

@@ -134,4 +134,19 @@ TEST(EmbeddedLyrics, TheLookupOrder) {
         load("/m/other.mp3");
         EXPECT_FALSE(model.untimed());
     }
+    // Stored text without time tags (a plain lyric from the lookup) comes
+    // after every timed lyric and before the untimed text of the tags.
+    {
+        ScopedMemoryFile media(untimed.data(), untimed.size(), "/m/plain.mp3");
+        store.texts[{"/m/plain.mp3", -1}] = "\r\nplain stored\r\n\r\n";
+        EXPECT_EQ(load("/m/plain.mp3"), std::vector<std::string>{"plain stored"});
+        EXPECT_TRUE(model.untimed());
+        ScopedMemoryFile file(beside.data(), beside.size(), "/m/plain.LRC");
+        EXPECT_EQ(load("/m/plain.mp3"), std::vector<std::string>{"beside"});
+        EXPECT_FALSE(model.untimed());
+        ScopedMemoryFile timedMedia(timed.data(), timed.size(), "/m/timed.mp3");
+        store.texts[{"/m/timed.mp3", -1}] = "plain stored\n";
+        EXPECT_EQ(load("/m/timed.mp3"), std::vector<std::string>{"embedded"});
+        store.texts.clear();
+    }
 }

@@ -304,6 +304,22 @@ TEST(LyricModel, LargeLyricsAreParsedInTheBackground) {
         EXPECT_EQ(panelUpdates, path == "/stored.mp3" ? 0 : 1);
     }
 
+    // A large stored text without time tags arrives as untimed lines.
+    {
+        std::string plain;
+        for (int i = 0; i < 10000; ++i) {
+            plain += "plain line " + std::to_string(i) + "\n";
+        }
+        store.texts[{"/plain.mp3", -1}] = plain;
+        LyricModel model(&store, &measurer);
+        model.loadForItem(track("/plain.mp3"));
+        EXPECT_TRUE(model.loading());
+        model.finishLoading();
+        EXPECT_TRUE(model.untimed());
+        ASSERT_EQ(model.lines().size(), 10000u);
+        EXPECT_EQ(model.lines()[9999], "plain line 9999");
+    }
+
     // A track change while it is parsed drops the result.
     LyricModel model(&store, &measurer);
     model.loadForItem(track("/stored.mp3"));

@@ -25,7 +25,9 @@ protected:
     void SetUp() override {
         MusicInfoTest::SetUp();
         resetLookupQueue();
+        m_saved = settings();
         settings().musicInfoHost = m_service.host();
+        settings().lyricsSources = "service";
         settings().autoSelectDownloadMusicInfo = true;
         setLookupActive(true);
         setLookupDownloads({1000});
@@ -40,6 +42,7 @@ protected:
         waitForMusicInfoStores();
         resetLookupQueue();
         setCandidateChooser({});
+        settings() = m_saved;
     }
 
     // One request's way through the queue: start the download, let it end,
@@ -55,6 +58,7 @@ protected:
     std::size_t apiRequests() { return m_service.server().requestCount("/api/"); }
 
     LookupService m_service;
+    Settings m_saved;
 };
 
 }  // namespace
@@ -69,7 +73,8 @@ TEST_F(LookupQueue, FullLookupAgainstTheService) {
     waitForLookupDownload();
     const std::string result = lookupQueue()[0].resultFile;
     EXPECT_EQ(result, tempFolder() + "~MUSINFO.000.TMP");
-    EXPECT_TRUE(std::filesystem::exists(result));
+    EXPECT_FALSE(std::filesystem::exists(result));  // read on the download thread, and deleted there
+    EXPECT_EQ(lookupQueue()[0].candidates.size(), 3u);
     lookupTick();
     waitForMusicInfoStores();
 

@@ -10,9 +10,10 @@
 // One GET transfer over the platform's internet library (libcurl). The caller
 // sees the response head once, then the body in blocks of at most 4096 bytes,
 // and can stop the transfer at either point. Only http, https and ftp are
-// spoken, also when a server redirects. No proxy is used (direct access) and
-// no cache: every transfer asks the server itself. A transfer belongs to the
-// thread that runs it; separate transfers share nothing.
+// spoken (or fewer, when the caller says so), also when a server redirects.
+// No proxy is used (direct access) and no cache: every transfer asks the
+// server itself. A transfer belongs to the thread that runs it; separate
+// transfers share nothing.
 
 // A URL split into its parts; the scheme is lower case.
 struct UrlParts {
@@ -46,6 +47,11 @@ struct HttpTransferOptions {
     long lowSpeedBytesPerSecond = 256;
     long lowSpeedSeconds = 15;
     long totalTimeoutSeconds = 0;
+    // The schemes the transfer and any redirect may use, as a comma-separated
+    // list ("https"); empty: http, https and ftp.
+    std::string protocols;
+    // The agent name sent; empty: "INTERNET-DOWNLOAD".
+    std::string userAgent;
 };
 
 class HttpTransferHandler {
@@ -66,5 +72,5 @@ enum class HttpOutcome {
     TimedOut,    // the head arrived, then a time-out or the speed limit ended it
 };
 
-// Runs a GET for `url` with the agent name "INTERNET-DOWNLOAD".
+// Runs a GET for `url`.
 HttpOutcome runHttpTransfer(const std::string& url, const HttpTransferOptions& options, HttpTransferHandler& handler);
