@@ -74,7 +74,7 @@ public:
         }
         const MediaItem& item = list.itemAt(position);
         const std::int64_t elapsed = (m_core.graph().currentPosition() - c.itemStart) / 10000000;
-        const std::int64_t length = c.itemLength / 10000000;
+        const std::int64_t length = PlayerController::shownSeconds(c.itemLength);
         if (position != m_position || item.path != m_path) {
             m_position = position;
             m_path = item.path;

@@ -22,6 +22,11 @@ int PlayerController::mappedVolume(int v) {
     return mapped < -10000 ? -10000 : mapped;
 }
 
+std::int64_t PlayerController::shownSeconds(std::int64_t length) {
+    const std::int64_t seconds = length / kOneSecond;
+    return seconds == 0 && length > 0 ? 1 : seconds;
+}
+
 void PlayerController::sendVolume(int hundredths) {
     m_lastSent = hundredths;
     m_graph.setVolume(hundredths);
@@ -141,6 +146,7 @@ bool PlayerController::playItem(int position) {
                                     : itemLength / 10000;
         m_views.trackLength(static_cast<std::uint32_t>(ms));
     }
+    seconds = shownSeconds(itemLength);
     if (seconds > 0 && static_cast<std::uint32_t>(seconds) != item.time) {
         item.time = static_cast<std::uint32_t>(seconds);
         m_list->modified = true;
@@ -298,6 +304,12 @@ void PlayerController::fadeStep() {
     switch (fadeState) {
     case kFadeIn:
         if (!wasRunning) {
+            // Nothing is left to fade in once the media is closed (a file
+            // shorter than the fade ended during it); a fade kept waiting
+            // would hold the player busy for good.
+            if (!m_graph.hasGraph()) {
+                fadeState = kNoFade;
+            }
             return;
         }
         if (audible) {

@@ -45,6 +45,9 @@ public:
 
     // 0 gives -10000 (silence), otherwise (v - 100) x (100 - v) x 2 / 5, not below -10000.
     static int mappedVolume(int volume);
+    // The whole seconds a length of 100-ns units is shown as: a file shorter
+    // than a second lasts "0:01", not "0:00" (which reads as unknown).
+    static std::int64_t shownSeconds(std::int64_t length);
 
     bool playItem(int position);
     // Plays the item at `position`; when it cannot be opened, the next one in

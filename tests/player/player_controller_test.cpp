@@ -201,6 +201,22 @@ TEST_F(ControllerTest, NextWhileHeldMovesTheSelectionOnly) {
     EXPECT_FALSE(graph.running);
 }
 
+// A file that ends before its fade-in has finished: the list still ends
+// (nothing fades on), and its length shows as a second, not as unknown.
+TEST_F(ControllerTest, FilesShorterThanTheFadeInEndTheList) {
+    list.append(fileItem("/music/short.mp3"));
+    graph.durations["/music/short.mp3"] = 4000000;  // 0.4 s: ten ticks, the fade-in takes 21
+    ASSERT_TRUE(controller.playItem(0));
+    EXPECT_EQ(list.itemAt(0).time, 1u);
+    EXPECT_EQ(PlayerController::shownSeconds(4000000), 1);
+    EXPECT_EQ(PlayerController::shownSeconds(0), 0);
+    EXPECT_EQ(PlayerController::shownSeconds(29999999), 2);
+    tick(40);
+    EXPECT_FALSE(graph.exists);
+    EXPECT_TRUE(controller.stoppedByUser);
+    EXPECT_EQ(controller.fadeState, PlayerController::kNoFade);
+}
+
 TEST_F(ControllerTest, FailedItemsAreFlaggedAndSkipped) {
     addFiles(3);
     graph.durations.erase("/music/1.mp3");
