@@ -7,6 +7,7 @@
 #include "app/app_core.h"
 #include "app/command_line.h"
 #include "app/headless_player.h"
+#include "core/data_folders.h"
 #include "ui/player/player_window.h"
 #include "library/file_filters.h"
 #include "library/list_index.h"
@@ -55,6 +56,9 @@ public:
     void requestClose();
     // A later instance started: the main window comes to the front.
     void bringToFront();
+    // A later instance handed over its files: they are added and the first
+    // plays, as when they are dropped on the window.
+    void takeHandedOverFiles(const std::vector<std::string>& files);
     bool quiet();
 
 private:
@@ -351,6 +355,14 @@ void DesktopApp::bringToFront() {
     }
 }
 
+void DesktopApp::takeHandedOverFiles(const std::vector<std::string>& files) {
+    m_loop.hurry();
+    if (!files.empty() && m_player && m_player->Exists()) {
+        m_player->dropFiles(files);
+    }
+    bringToFront();
+}
+
 void DesktopApp::runShutdown() {
     if (m_shutDown) {
         return;
@@ -395,7 +407,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     WindowApplication application(argc, argv);
     MainLoop loop(argc, argv);
     SingleInstance instance;
-    if (!instance.acquire()) {
+    if (!instance.acquire(dataFoldersFromEnvironment().dataFolder, options.files)) {
         return 255;
     }
     DesktopApp app(loop);
@@ -405,7 +417,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
         std::fprintf(stderr, "lumisto: %s\n", failure.c_str());
         return 2;
     }
-    instance.onActivationRequest([&app] { app.bringToFront(); });
+    instance.onRequest([&app](const std::vector<std::string>& files) { app.takeHandedOverFiles(files); });
     loop.setTick([&app] { app.runTickWork(); });
     // An idle player (paused or stopped, nothing moving) wakes five times a
     // second instead of 25; any input brings the tick back at once.

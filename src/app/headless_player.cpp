@@ -7,6 +7,7 @@
 
 #include "app/app_core.h"
 #include "app/command_line.h"
+#include "core/data_folders.h"
 #include "musicinfo/candidate_choice.h"
 #include "platform/main_loop.h"
 #include "platform/single_instance.h"
@@ -148,7 +149,7 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
     }
     MainLoop loop(argc, argv);
     SingleInstance instance;
-    if (!instance.acquire()) {
+    if (!instance.acquire(dataFoldersFromEnvironment().dataFolder)) {
         std::fprintf(stderr, "lumisto play: Lumisto is already running\n");
         return 255;
     }
