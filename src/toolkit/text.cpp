@@ -1,6 +1,8 @@
 #include "toolkit/text.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "toolkit/theme.h"
 
@@ -109,6 +111,45 @@ TextSize MeasureText(const CFont& font, std::string_view text) {
         start = end + 1;
     }
     return size;
+}
+
+std::string FitTextEnd(const CFont& font, std::string_view text, int width) {
+    if (MeasureText(font, text).width <= width) {
+        return std::string(text);
+    }
+    static constexpr std::string_view kEllipsis = "\u2026";
+    // Where characters begin; a cut is made only there.
+    std::vector<std::size_t> starts;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            starts.push_back(i);
+        }
+    }
+    const auto fits = [&](std::size_t characters) {
+        std::string candidate(text.substr(0, characters < starts.size() ? starts[characters] : text.size()));
+        candidate += kEllipsis;
+        return MeasureText(font, candidate).width <= width;
+    };
+    // The most characters that fit with the ellipsis, by halving.
+    std::size_t low = 0;
+    std::size_t high = starts.size();
+    if (!fits(0)) {
+        return {};
+    }
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (fits(middle)) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    std::string result(text.substr(0, low < starts.size() ? starts[low] : text.size()));
+    // A cut after a space would leave the ellipsis floating.
+    while (!result.empty() && result.back() == ' ') {
+        result.pop_back();
+    }
+    return result + std::string(kEllipsis);
 }
 
 bool ComposeGlowText(const CFont& font, std::string_view text, int w, int h, std::uint32_t format, CImage32& image,

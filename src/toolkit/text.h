@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/text_backend.h"
@@ -36,6 +37,11 @@ void DrawTextInClip(CImage32& image, const CFont& font, std::string_view text, s
 // split at line feeds: the width of the widest line, the sum of the line
 // heights (an empty line is one line high).
 TextSize MeasureText(const CFont& font, std::string_view text);
+
+// `text` when it is at most `width` pixels wide in `font`; otherwise its
+// longest beginning (whole characters) followed by "…" that is, so a text
+// too long for its place keeps its start. Empty when not even "…" fits.
+std::string FitTextEnd(const CFont& font, std::string_view text, int width);
 
 // The glowing-title composition for layered windows: `image` (w x h) gets
 // the text in white over black with its left 32 columns and right quarter

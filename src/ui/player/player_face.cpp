@@ -237,11 +237,13 @@ void PlayerWindow::paintInformation(const PlayerLayout& l) {
         const int titleAlpha = std::min(255, m_lineFade * 2);
         const int detailAlpha = std::max(0, m_lineFade * 2 - 255);
         layer.SetPen(blend(back, 0x00FFFFFF, titleAlpha * 235 / 255));
-        DrawText(layer, *theme->mainFont, m_titleLine, textLeft, 9, right - textLeft, 18,
-                 kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
+        // A line too long for its place is cut at its end, so it keeps its
+        // beginning (right alignment alone would cut the beginning away).
+        DrawText(layer, *theme->mainFont, FitTextEnd(*theme->mainFont, m_titleLine, right - textLeft), textLeft, 9,
+                 right - textLeft, 18, kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
         layer.SetPen(blend(back, blend(theme->windowColor & 0x00FFFFFF, 0x00FFFFFF, 170), detailAlpha));
-        DrawText(layer, *theme->mainFont, m_detailLine, textLeft, 27, right - textLeft, 16,
-                 kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
+        DrawText(layer, *theme->mainFont, FitTextEnd(*theme->mainFont, m_detailLine, right - textLeft), textLeft, 27,
+                 right - textLeft, 16, kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
     }
     layer.SetAlpha(0xFF);
     canvas.BlitFade(layer, d.left, d.top, m_infoFade);
