@@ -39,6 +39,15 @@ void PlayerController::markPlaying(int position) {
     }
 }
 
+bool PlayerController::everyItemFailed() const {
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (!m_list->itemAt(i).open_failed) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void PlayerController::repaintPlayer() {
     if (m_views.repaintPlayer) {
         m_views.repaintPlayer();
@@ -102,6 +111,9 @@ bool PlayerController::playItem(int position) {
     bool kept = false;
     if (item.open_failed || !open(item.path, kept)) {
         item.open_failed = true;
+        if (m_views.nothingToPlay && everyItemFailed()) {
+            m_views.nothingToPlay();
+        }
         return false;
     }
 

@@ -22,6 +22,9 @@ struct PlayerViews {
     // The user moved the position within the item (the slider, a remote
     // control); the new offset from the item's start, 100-ns units.
     std::function<void(std::int64_t offset)> seeked;
+    // An item could not be opened and no item of the list can: the user is
+    // told, instead of the player sitting silently on the last one.
+    std::function<void()> nothingToPlay;
 };
 
 // Decides what plays and when: transport operations, the play orders, end of
@@ -111,6 +114,7 @@ private:
     void sendVolume(int hundredths);
     void repaintPlayer();
     void markPlaying(int position);
+    bool everyItemFailed() const;
 
     PlaybackGraph& m_graph;
     const MillisecondClock& m_clock;

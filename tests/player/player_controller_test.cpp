@@ -218,12 +218,26 @@ TEST_F(ControllerTest, FilesShorterThanTheFadeInEndTheList) {
 }
 
 TEST_F(ControllerTest, FailedItemsAreFlaggedAndSkipped) {
+    int told = 0;
+    PlayerViews views;
+    views.nothingToPlay = [&told] { ++told; };
+    controller.setViews(views);
     addFiles(3);
     graph.durations.erase("/music/1.mp3");
     ASSERT_TRUE(controller.playItem(0));
     EXPECT_EQ(playOut(), (std::vector<std::string>{"/music/0.mp3", "/music/2.mp3"}));
     EXPECT_TRUE(list.itemAt(1).open_failed);
     EXPECT_FALSE(controller.playItem(1));  // never opened again this run
+    EXPECT_EQ(told, 0);
+
+    // A list of which nothing opens says so.
+    controller.closeMedia();
+    list.clear();
+    addFiles(2);
+    graph.durations.clear();
+    EXPECT_FALSE(controller.playFrom(0));
+    EXPECT_GE(told, 1);
+    EXPECT_TRUE(controller.stoppedByUser);
 }
 
 TEST_F(ControllerTest, VolumeAndMute) {

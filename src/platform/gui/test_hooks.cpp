@@ -97,6 +97,60 @@ void sendKey(NativeWindow& window, Key key) {
     QApplication::sendEvent(entry, &release);
 }
 
+void pressKey(NativeWindow& window, Key key, bool control) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr) {
+        return;
+    }
+    QWidget* target = widget->focusWidget() != nullptr ? widget->focusWidget() : widget;
+    int code = Qt::Key_Return;
+    QString text;
+    switch (key) {
+    case Key::Enter:
+        text = QStringLiteral("\r");
+        break;
+    case Key::Escape:
+        code = Qt::Key_Escape;
+        break;
+    case Key::Tab:
+        code = Qt::Key_Tab;
+        break;
+    case Key::Space:
+        code = Qt::Key_Space;
+        text = QStringLiteral(" ");
+        break;
+    case Key::Left:
+        code = Qt::Key_Left;
+        break;
+    case Key::Right:
+        code = Qt::Key_Right;
+        break;
+    case Key::Up:
+        code = Qt::Key_Up;
+        break;
+    case Key::Down:
+        code = Qt::Key_Down;
+        break;
+    case Key::O:
+        code = Qt::Key_O;
+        text = control ? QString(QChar(15)) : QStringLiteral("o");
+        break;
+    }
+    const Qt::KeyboardModifiers modifiers = control ? Qt::ControlModifier : Qt::NoModifier;
+    const auto send = [target](QEvent::Type type, int k, Qt::KeyboardModifiers m, const QString& t) {
+        QKeyEvent event(type, k, m, t);
+        QApplication::sendEvent(target, &event);
+    };
+    if (control) {
+        send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, {});
+    }
+    send(QEvent::KeyPress, code, modifiers, text);
+    send(QEvent::KeyRelease, code, modifiers, text);
+    if (control) {
+        send(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, {});
+    }
+}
+
 void typeText(NativeWindow& window, const std::string& utf8) {
     QLineEdit* entry = entryOf(window);
     if (entry == nullptr) {

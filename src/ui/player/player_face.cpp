@@ -45,7 +45,10 @@ const MediaItem* PlayerWindow::currentItem() const {
 
 void PlayerWindow::updateInformationText() {
     const MediaItem* item = currentItem();
-    if (item == nullptr) {
+    if (m_noticeTicks > 0) {
+        m_titleLine = m_notice;
+        m_detailLine.clear();
+    } else if (item == nullptr) {
         m_titleLine = "Lumisto";
         m_detailLine.clear();
     } else {
