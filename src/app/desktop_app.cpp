@@ -97,6 +97,8 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
                            const std::string& path,
                            int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
+    // The desktop's players show the current item's cover.
+    m_core.nowPlaying().keepCoverFile(true);
     createWindows();
     if (!m_player->Exists()) {
         return "cannot show a window (is there a display?)";
@@ -284,8 +286,15 @@ MprisMetadata DesktopApp::metadataOf(int position) {
     m.title = displayTitle(item);
     m.artist = item.artist;
     m.album = item.album;
+    m.trackNumber = item.track_number;
     m.path = item.path;
-    m.lengthUs = static_cast<std::int64_t>(item.time) * 1000000;
+    // A track of a CUE image lasts from its start to its end, not the file.
+    m.lengthUs = item.time_begin >= 0 && item.time_end > item.time_begin
+                     ? static_cast<std::int64_t>(item.time_end - item.time_begin) * 10000
+                     : static_cast<std::int64_t>(item.time) * 1000000;
+    if (position == list.playingPosition()) {
+        m.artPath = m_core.nowPlaying().coverPath();
+    }
     return m;
 }
 
@@ -312,6 +321,9 @@ void DesktopApp::publishState() {
     m_mpris.setLoopStatus(c.repeat);
     m_mpris.setShuffle(c.random);
     m_mpris.setCanPlay(list.count() > 0);
+    // The task bar shows what plays (or is paused), as the face does.
+    m_owner.SetTitle(list.isValid(position) && !c.currentPath.empty() ? titleAndArtist(list.itemAt(position))
+                                                                      : "Lumisto");
 }
 
 void DesktopApp::runTickWork() {
@@ -382,6 +394,7 @@ void DesktopApp::runShutdown() {
     }
     // Configuration, the current item's user data, the lyric offset.
     m_core.shutDown();
+    m_core.nowPlaying().dropCoverFile();
     m_owner.DestroyPlatformWindow();
 }
 

@@ -87,8 +87,8 @@ public:
                   {"title", displayTitle(item)},
                   {"artist", item.artist},
                   {"length", length}},
-                 "play " + std::to_string(position + 1) + "/" + std::to_string(list.count()) + ": " + describe(item) +
-                     " [" + clockText(length) + "]");
+                 "play " + std::to_string(position + 1) + "/" + std::to_string(list.count()) + ": " +
+                     titleAndArtist(item) + " [" + clockText(length) + "]");
         }
         if (elapsed != m_second) {
             m_second = elapsed;
@@ -101,7 +101,7 @@ public:
             if (!lyric.empty()) {
                 json["lyric"] = lyric;
             }
-            emit(json, "  " + clockText(elapsed) + " / " + clockText(length) + "  " + describe(item) +
+            emit(json, "  " + clockText(elapsed) + " / " + clockText(length) + "  " + titleAndArtist(item) +
                            (lyric.empty() ? "" : "  | " + lyric));
         }
     }
@@ -119,10 +119,6 @@ private:
         }
         const auto line = static_cast<std::size_t>(lyrics.entries()[static_cast<std::size_t>(index)].line);
         return line < lyrics.lines().size() ? lyrics.lines()[line] : std::string();
-    }
-
-    static std::string describe(const MediaItem& item) {
-        return item.artist.empty() ? displayTitle(item) : displayTitle(item) + " - " + item.artist;
     }
 
     void emit(const nlohmann::json& json, const std::string& text) {

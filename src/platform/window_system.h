@@ -125,6 +125,8 @@ public:
     virtual bool isMaximized() const = 0;
     virtual bool isMinimized() const = 0;
     virtual void acceptFileDrops(bool accept) = 0;
+    // What the window manager, the task bar and task switchers show.
+    virtual void setTitle(const std::string& title) = 0;
 };
 
 class EditControlEvents {

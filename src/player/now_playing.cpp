@@ -6,9 +6,18 @@
 
 namespace {
 
-// The pictures a tag holds go to the cover display, which the windows bring;
-// until then reading with a sink is what makes a lookup happen.
-class CoverPictureSink final : public TagPictureSink {};
+// The pictures a tag holds: kept for the cover file when that is wanted.
+// Reading with a sink is also what makes a lookup happen.
+class CoverPictureSink final : public TagPictureSink {
+public:
+    explicit CoverPictureSink(bool keep) : m_keep(keep) {}
+    bool wantsPictures() override { return m_keep; }
+    void pictureReady(const TagPicture& picture) override { pictures.push_back(picture); }
+    std::vector<TagPicture> pictures;
+
+private:
+    bool m_keep;
+};
 
 }  // namespace
 
@@ -31,8 +40,11 @@ void NowPlaying::makeCurrent(MediaItem& item) {
         return;
     }
     trackSignals().set(TrackSignals::current, item.path, item.time_begin);
-    CoverPictureSink sink;
+    CoverPictureSink sink(m_keepCover);
     readTags(item, &sink);
+    if (m_keepCover) {
+        m_cover.show(item.path + '\n' + std::to_string(item.time_begin), coverPicture(sink.pictures));
+    }
     m_artist = item.artist;
     m_title = displayTitle(item);
     m_lyrics.loadForItem(LyricTrack{item.path, item.time_begin, m_artist, m_title});

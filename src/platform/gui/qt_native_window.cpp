@@ -306,4 +306,10 @@ void QtNativeWindow::acceptFileDrops(bool accept) {
     }
 }
 
+void QtNativeWindow::setTitle(const std::string& title) {
+    if (m_widget != nullptr) {
+        m_widget->setWindowTitle(QString::fromStdString(title));
+    }
+}
+
 }  // namespace ui

@@ -39,6 +39,7 @@ public:
     bool isMaximized() const override;
     bool isMinimized() const override;
     void acceptFileDrops(bool accept) override;
+    void setTitle(const std::string& title) override;
 
 private:
     QPointer<QtTopLevel> m_widget;

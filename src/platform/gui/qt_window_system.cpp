@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
+#include <QIcon>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/gui/qt_native_window.h"
 #include "platform/gui/text_rasterizer.h"
 #include "platform/gui/window_application.h"
+#include "toolkit/builtin_images.h"
 
 namespace ui {
 
@@ -116,6 +119,18 @@ private:
 struct WindowApplication::Impl {
     Impl(int& argc, char** argv) : app(argc, argv) {
         QApplication::setQuitOnLastWindowClosed(false);
+        // Every top-level window (and so its _NET_WM_ICON) carries the
+        // application icon, in all its sizes.
+        QIcon icon;
+        for (const IconImage& image : appIconImages()) {
+            QPixmap pixmap;
+            if (pixmap.loadFromData(image.png.data(), static_cast<uint>(image.png.size()), "PNG")) {
+                icon.addPixmap(pixmap);
+            }
+        }
+        if (!icon.isNull()) {
+            QApplication::setWindowIcon(icon);
+        }
         ui::setWindowSystem(&system);
         ui::InstallQtTextBackend();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "toolkit/image.h"
 #include "toolkit/window_base.h"
@@ -25,6 +26,8 @@ public:
     bool Create();
     // Keeps it beneath the main window.
     void Follow(int px, int py, int pw, int ph);
+    // What the task bar shows for the application ("Lumisto" at first).
+    void SetTitle(const std::string& title);
     // The default rectangle on the primary screen.
     static ui::Rect DefaultRect();
 

@@ -71,6 +71,7 @@ struct FakeNativeWindow : ui::NativeWindow {
     bool isMaximized() const override { return maximized; }
     bool isMinimized() const override { return minimized; }
     void acceptFileDrops(bool) override {}
+    void setTitle(const std::string& title) override { options.title = title; }
 };
 
 struct FakeWindowSystem : ui::WindowSystem {
