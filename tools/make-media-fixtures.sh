@@ -18,4 +18,8 @@ ff "${tone[@]}" -ac 2 "${exact[@]}" -c:a wmav2 -b:a 64k -f asf "$out/tone.wma"
 ff "${picture[@]}" "${tone[@]}" -ac 2 "${exact[@]}" -c:v mjpeg -q:v 10 -c:a libmp3lame -b:a 64k -shortest "$out/clip.avi"
 ff "${picture[@]}" "${tone[@]}" -ac 2 "${exact[@]}" -c:v mpeg1video -b:v 200k -c:a mp2 -b:a 128k -shortest \
     -f mpeg "$out/clip.mpg"
-(cd "$out" && sha256sum tone.wav tone48.flac empty.wav tone.wma clip.avi clip.mpg > SHA256SUMS)
+# The image of a CUE sheet (cue_image.cue, kept beside it by hand): eight
+# seconds of a quiet tone at the CD rate, mono to stay small.
+ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=8" -af volume=0.1 "${exact[@]}" -c:a flac \
+    -sample_fmt s16 "$out/cue_image.flac"
+(cd "$out" && sha256sum tone.wav tone48.flac empty.wav tone.wma clip.avi clip.mpg cue_image.flac > SHA256SUMS)
