@@ -183,7 +183,9 @@ TEST(PlaylistAdding, FoldersAreScannedRecursivelyOnce) {
     EXPECT_EQ(stems(list), (std::multiset<std::string>{"top", "one", "two", "three"}));
     EXPECT_EQ(list.addFolder(""), -1);
     EXPECT_EQ(list.addFolder(temp.file("nowhere")), -1);
-    EXPECT_EQ(list.addFolder(temp.file("music/cd1/inner")), list.findPath(temp.file("music/cd1/inner/two.ogg")));
+    // Again: everything is found where it was, nothing is added.
+    EXPECT_EQ(list.addFolder(temp.file("music")), 0);
+    EXPECT_EQ(list.count(), 4);
 }
 
 // readdir gives entries in the file system's own order; the list takes
