@@ -157,7 +157,7 @@ third=$?
 wait_until 3 title_is "Other Song" || fail "the handed-over file does not play: '$(mpris metadata xesam:title)'"
 took=$((($(date +%s%N) - started) / 1000000))
 echo "handed over and playing after $took ms"
-[ "$took" -le 1500 ] || fail "the handed-over file took $took ms to play"
+[ "$took" -le 1000 ] || fail "the handed-over file took $took ms to play"
 wait_until 3 status_is Playing || fail "handed-over file: status '$(mpris status)'"
 [ "$(mpris metadata xesam:album)" = "Handed Over" ] || fail "album '$(mpris metadata xesam:album)'"
 
