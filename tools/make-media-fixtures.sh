@@ -55,5 +55,9 @@ data = b"data" + struct.pack("<Q", 12 + len(bits)) + bytes(bits)
 header = b"DSD " + struct.pack("<QQQ", 28, 28 + len(fmt) + len(data), 0)
 open(sys.argv[1], "wb").write(header + fmt + data)
 PY
+# The image of a CUE sheet (cue_image.cue, kept beside it by hand): eight
+# seconds of a quiet tone at the CD rate, mono to stay small.
+ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=8" -af volume=0.1 "${exact[@]}" -c:a flac \
+    -sample_fmt s16 "$out/cue_image.flac"
 (cd "$out" && sha256sum tone.wav tone48.flac empty.wav tone.wma clip.avi clip.mpg tone.opus tone.oga tone.m4a \
-    tone.m4b tone.mp4 tone.aac tone.mka clip.mkv tone.webm tone.wv tone.dsf > SHA256SUMS)
+    tone.m4b tone.mp4 tone.aac tone.mka clip.mkv tone.webm tone.wv tone.dsf cue_image.flac > SHA256SUMS)

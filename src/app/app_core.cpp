@@ -57,6 +57,7 @@ void AppCore::addViews(PlayerViews windows) {
     v.openFiles = both(v.openFiles, std::move(windows.openFiles));
     v.reapplyEqualizer = both(v.reapplyEqualizer, std::move(windows.reapplyEqualizer));
     v.seeked = both(v.seeked, std::move(windows.seeked));
+    v.nothingToPlay = both(v.nothingToPlay, std::move(windows.nothingToPlay));
     m_controller.setViews(std::move(v));
 }
 

@@ -11,6 +11,7 @@
 #include "app/display_choice.h"
 #include "app/headless_player.h"
 #include "app/window_modes.h"
+#include "core/data_folders.h"
 #include "ui/player/player_window.h"
 #include "ui/playlist/playlist_window.h"
 #include "player/cover_set.h"
@@ -72,6 +73,9 @@ public:
     void requestClose();
     // A later instance started: the main window comes to the front.
     void bringToFront();
+    // A later instance handed over its files: they are added and the first
+    // plays, as when they are dropped on the window.
+    void takeHandedOverFiles(const std::vector<std::string>& files);
     bool quiet();
 
 private:
@@ -136,6 +140,8 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     if (!m_snapping) {
         logMessage("no X server: the windows run on the platform Qt chose, without snapping or docking");
     }
+    // The desktop's players show the current item's cover.
+    m_core.nowPlaying().keepCoverFile(true);
     createWindows();
     if (!m_player->Exists()) {
         return tr("cannot show a window (is there a display?)");
@@ -544,8 +550,15 @@ MprisMetadata DesktopApp::metadataOf(int position) {
     m.title = displayTitle(item);
     m.artist = item.artist;
     m.album = item.album;
+    m.trackNumber = item.track_number;
     m.path = item.path;
-    m.lengthUs = static_cast<std::int64_t>(item.time) * 1000000;
+    // A track of a CUE image lasts from its start to its end, not the file.
+    m.lengthUs = item.time_begin >= 0 && item.time_end > item.time_begin
+                     ? static_cast<std::int64_t>(item.time_end - item.time_begin) * 10000
+                     : static_cast<std::int64_t>(item.time) * 1000000;
+    if (position == list.playingPosition()) {
+        m.artPath = m_core.nowPlaying().coverPath();
+    }
     return m;
 }
 
@@ -572,6 +585,9 @@ void DesktopApp::publishState() {
     m_mpris.setLoopStatus(c.repeat);
     m_mpris.setShuffle(c.random);
     m_mpris.setCanPlay(list.count() > 0);
+    // The task bar shows what plays (or is paused), as the face does.
+    m_owner.SetTitle(list.isValid(position) && !c.currentPath.empty() ? titleAndArtist(list.itemAt(position))
+                                                                      : "Lumisto");
 }
 
 void DesktopApp::runTickWork() {
@@ -635,6 +651,14 @@ void DesktopApp::bringToFront() {
     }
 }
 
+void DesktopApp::takeHandedOverFiles(const std::vector<std::string>& files) {
+    m_loop.hurry();
+    if (!files.empty() && m_player && m_player->Exists()) {
+        m_player->dropFiles(files);
+    }
+    bringToFront();
+}
+
 void DesktopApp::runShutdown() {
     if (m_shutDown) {
         return;
@@ -674,6 +698,7 @@ void DesktopApp::runShutdown() {
     // Configuration, the current item's user data, the lyric offset.
     m_core.shutDown();
     m_owner.RemoveTrayIcon();
+    m_core.nowPlaying().dropCoverFile();
     m_owner.DestroyPlatformWindow();
 }
 
@@ -705,7 +730,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     WindowApplication application(argc, argv);
     MainLoop loop(argc, argv);
     SingleInstance instance;
-    if (!instance.acquire()) {
+    if (!instance.acquire(dataFoldersFromEnvironment().dataFolder, options.files)) {
         return 255;
     }
     DesktopApp app(loop, display.snapping);
@@ -716,7 +741,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
         std::fprintf(stderr, "lumisto: %s\n", failure.c_str());
         return 2;
     }
-    instance.onActivationRequest([&app] { app.bringToFront(); });
+    instance.onRequest([&app](const std::vector<std::string>& files) { app.takeHandedOverFiles(files); });
     loop.setTick([&app] { app.runTickWork(); });
     // An idle player (paused or stopped, nothing moving) wakes five times a
     // second instead of 25; any input brings the tick back at once.

@@ -9,6 +9,7 @@
 #include "app/app_core.h"
 #include "app/command_line.h"
 #include "app/terminal_text.h"
+#include "core/data_folders.h"
 #include "musicinfo/candidate_choice.h"
 #include "platform/main_loop.h"
 #include "platform/single_instance.h"
@@ -79,7 +80,7 @@ public:
         }
         const MediaItem& item = list.itemAt(position);
         const std::int64_t elapsed = (m_core.graph().currentPosition() - c.itemStart) / 10000000;
-        const std::int64_t length = c.itemLength / 10000000;
+        const std::int64_t length = PlayerController::shownSeconds(c.itemLength);
         if (position != m_position || item.path != m_path) {
             m_position = position;
             m_path = item.path;
@@ -92,7 +93,7 @@ public:
                   {"artist", item.artist},
                   {"length", length}},
                  trArgs("play %1/%2: %3 [%4]", {std::to_string(position + 1), std::to_string(list.count()),
-                                                describe(item), clockText(length)}));
+                                                titleAndArtist(item), clockText(length)}));
         }
         if (elapsed != m_second) {
             m_second = elapsed;
@@ -105,7 +106,7 @@ public:
             if (!lyric.empty()) {
                 json["lyric"] = lyric;
             }
-            emit(json, "  " + clockText(elapsed) + " / " + clockText(length) + "  " + describe(item) +
+            emit(json, "  " + clockText(elapsed) + " / " + clockText(length) + "  " + titleAndArtist(item) +
                            (lyric.empty() ? "" : "  | " + lyric));
         }
     }
@@ -123,10 +124,6 @@ private:
         }
         const auto line = static_cast<std::size_t>(lyrics.entries()[static_cast<std::size_t>(index)].line);
         return line < lyrics.lines().size() ? lyrics.lines()[line] : std::string();
-    }
-
-    static std::string describe(const MediaItem& item) {
-        return item.artist.empty() ? displayTitle(item) : displayTitle(item) + " - " + item.artist;
     }
 
     // The JSON lines escape control characters themselves; the text lines
@@ -156,7 +153,7 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
     }
     MainLoop loop(argc, argv);
     SingleInstance instance;
-    if (!instance.acquire()) {
+    if (!instance.acquire(dataFoldersFromEnvironment().dataFolder)) {
         std::fprintf(stderr, "lumisto play: %s\n", tr("Lumisto is already running"));
         return 255;
     }

@@ -13,8 +13,11 @@ ProbeResult probeWave(const ProbeRequest& request) {
         result.error = trArgs("\"%1\" is not an mp3, flac, ogg, ape or tta file", {request.file});
         return result;
     }
-    if (!stream->open(request.file)) {
-        result.error = trArgs("cannot decode \"%1\"", {request.file});
+    // A stream opens on anything that begins like its format (a FLAC file cut
+    // before its stream information has no frames); without frames there is
+    // no audio, and saying "0 frames" would report a failure as a success.
+    if (!stream->open(request.file) || stream->totalFrames() == 0 || stream->sampleRate() == 0) {
+        result.error = trArgs("cannot decode \"%1\": no audio stream", {request.file});
         return result;
     }
     std::vector<std::uint8_t> chunk(1 << 16);

@@ -251,21 +251,37 @@ void FileReader::skipMark(TextEncoding encoding) {
     }
 }
 
+void FileReader::unread(std::size_t n) {
+    if (m_memory != nullptr) {
+        m_position -= n;
+    } else if (m_file != nullptr) {
+        std::fseek(m_file, -static_cast<long>(n), SEEK_CUR);
+    }
+}
+
+// A line ends at LF, at CR, or at the pair CR LF: files from old Macs end
+// their lines with CR alone, and reading CR as nothing would join a whole
+// file into one line.
 bool FileReader::readLine(std::string& line, TextEncoding encoding) {
     line.clear();
     if (m_textEnded) {
         return false;
     }
     if (encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE) {
+        const auto unitOf = [encoding](const std::uint8_t* b) {
+            return static_cast<char16_t>(encoding == TextEncoding::Utf16BE ? (b[0] << 8) | b[1] : (b[1] << 8) | b[0]);
+        };
         std::u16string units;
         std::uint8_t b[2];
         while (read(b, 2) == 2) {
-            const auto unit =
-                static_cast<char16_t>(encoding == TextEncoding::Utf16BE ? (b[0] << 8) | b[1] : (b[1] << 8) | b[0]);
-            if (unit == u'\r') {
-                continue;
-            }
-            if (unit == u'\n') {
+            const char16_t unit = unitOf(b);
+            if (unit == u'\r' || unit == u'\n') {
+                if (unit == u'\r') {
+                    const std::size_t got = read(b, 2);
+                    if (got != 2 || unitOf(b) != u'\n') {
+                        unread(got);
+                    }
+                }
                 line = utf16ToUtf8(units);
                 return true;
             }
@@ -276,14 +292,15 @@ bool FileReader::readLine(std::string& line, TextEncoding encoding) {
     }
 
     std::string bytes;
-    bool endedByFeed = false;
+    bool ended = false;
     std::uint8_t byte = 0;
     while (readByte(byte)) {
-        if (byte == '\r') {
-            continue;
-        }
-        if (byte == '\n') {
-            endedByFeed = true;
+        if (byte == '\r' || byte == '\n') {
+            std::uint8_t next = 0;
+            if (byte == '\r' && readByte(next) && next != '\n') {
+                unread(1);
+            }
+            ended = true;
             break;
         }
         if (bytes.size() >= kMaxLineBytes) {
@@ -292,7 +309,7 @@ bool FileReader::readLine(std::string& line, TextEncoding encoding) {
         }
         bytes.push_back(static_cast<char>(byte));
     }
-    if (!endedByFeed && bytes.empty()) {
+    if (!ended && bytes.empty()) {
         return false;
     }
     std::string converted = encoding == TextEncoding::Utf8 ? utf16ToUtf8(utf8ToUtf16(bytes)) : decodeAnsiText(bytes);

@@ -69,11 +69,11 @@ public:
     // Skips the byte-order mark of `encoding` (3 bytes for UTF-8, 2 for UTF-16).
     void skipMark(TextEncoding encoding);
 
-    // Reads one line as UTF-8. Carriage returns are dropped wherever they are,
-    // a line feed ends the line. 8-bit lines are converted from UTF-8 or the
-    // ANSI code page; one that would exceed kMaxLineUnits ends the reading as
-    // if the data had ended. True when a line feed ended the line or something
-    // was stored before the end of the data; false at the end.
+    // Reads one line as UTF-8. A line ends at LF, CR or CR LF (one end). 8-bit
+    // lines are converted from UTF-8 or the ANSI code page; one that would
+    // exceed kMaxLineUnits ends the reading as if the data had ended. True
+    // when a line end ended the line or something was stored before the end
+    // of the data; false at the end.
     bool readLine(std::string& line, TextEncoding encoding);
 
     // The whole block of a memory view (empty for a disk file).
@@ -81,6 +81,8 @@ public:
 
 private:
     bool readByte(std::uint8_t& byte);
+    // Steps back over the last n bytes read (n of them were read just now).
+    void unread(std::size_t n);
 
     std::FILE* m_file = nullptr;
     const std::uint8_t* m_memory = nullptr;

@@ -3,11 +3,13 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "io/file_reader.h"
 #include "io/memory_files.h"
 #include "library/media_item.h"
+#include "library/name_order.h"
 
 std::string asciiLowered(std::string_view text) {
     std::string lowered(text);
@@ -80,13 +82,20 @@ std::optional<FolderEntries> FolderEntries::list(std::string_view folder) {
             struct stat info {};
             item.directory = ::stat((result.m_folder + item.name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        result.m_lowerNames.emplace(asciiLowered(item.name), result.m_entries.size());
-        if (!item.directory && hasExtension(item.name, "cue")) {
-            result.m_cueSheets.push_back(result.m_entries.size());
-        }
         result.m_entries.push_back(std::move(item));
     }
     ::closedir(dir);
+    // readdir's order is whatever the file system keeps; a folder of tracks
+    // plays in the order a file manager shows it.
+    std::sort(result.m_entries.begin(), result.m_entries.end(),
+              [](const Entry& a, const Entry& b) { return nameListsBefore(a.name, b.name); });
+    for (std::size_t i = 0; i < result.m_entries.size(); ++i) {
+        const Entry& item = result.m_entries[i];
+        result.m_lowerNames.emplace(asciiLowered(item.name), i);
+        if (!item.directory && hasExtension(item.name, "cue")) {
+            result.m_cueSheets.push_back(i);
+        }
+    }
     return result;
 }
 

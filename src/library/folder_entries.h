@@ -6,8 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-// The entries of one folder, in the order the file system lists them ("."
-// and ".." left out), with a case-insensitive index. Windows-made playlists
+// The entries of one folder, in the order a file manager shows them
+// (`compareNamesForListing`; "." and ".." left out), with a case-insensitive
+// index. Windows-made playlists
 // and CUE sheets name files in whatever case their maker typed; on Linux a
 // name formed that way is first tried as written and then matched against
 // the folder's entries regardless of ASCII case.

@@ -186,6 +186,10 @@ std::string displayTitle(const MediaItem& item) {
     return item.title.empty() ? item.file_stem : item.title;
 }
 
+std::string titleAndArtist(const MediaItem& item) {
+    return item.artist.empty() ? displayTitle(item) : displayTitle(item) + " - " + item.artist;
+}
+
 std::string displayAlbum(const MediaItem& item) {
     return item.album.empty() ? item.folder_name : item.album;
 }

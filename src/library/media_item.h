@@ -75,6 +75,8 @@ void deriveNames(MediaItem& item);
 // Display rules shared by every list and window.
 std::string displayTitle(const MediaItem& item);
 std::string displayAlbum(const MediaItem& item);
+// "TITLE - ARTIST" with the display title; the title alone without an artist.
+std::string titleAndArtist(const MediaItem& item);
 // "0:05", "3:07", "1:02:03"; empty for 0 (unknown).
 std::string durationText(std::uint32_t seconds);
 // A clock reading: like a duration, but 0 (and less) shows as "0:00".

@@ -104,7 +104,7 @@ int Playlist::addPathInFolder(std::string_view absolutePath, const std::optional
     return count() - 1;
 }
 
-// Depth first, entries in the order the file system lists them, with an
+// Depth first, entries in the order a file manager shows them, with an
 // explicit stack so that deeply nested folders cannot exhaust the thread's
 // stack. A directory reached a second time (through a link) is skipped.
 int Playlist::addFolder(std::string_view folder) {

@@ -189,6 +189,9 @@ QVariantMap MprisService::Impl::metadataMap() const {
     if (!metadata.artist.empty()) {
         map.insert(QStringLiteral("xesam:artist"), QStringList{QString::fromStdString(metadata.artist)});
     }
+    if (metadata.trackNumber > 0) {
+        map.insert(QStringLiteral("xesam:trackNumber"), metadata.trackNumber);
+    }
     if (!metadata.album.empty()) {
         map.insert(QStringLiteral("xesam:album"), QString::fromStdString(metadata.album));
     }

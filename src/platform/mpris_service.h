@@ -30,6 +30,7 @@ struct MprisMetadata {
     std::string title;          // xesam:title
     std::string artist;         // xesam:artist (published as a one-entry list)
     std::string album;          // xesam:album
+    int trackNumber = 0;        // xesam:trackNumber; 0 = unknown
     std::string path;           // the file, published as a file:// URL (xesam:url)
     std::int64_t lengthUs = 0;  // mpris:length, microseconds; 0 = unknown
     std::string artPath;        // a local picture file (mpris:artUrl); empty = none

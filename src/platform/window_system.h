@@ -176,6 +176,8 @@ public:
     // effect a target took: what a Lumisto target chose, or what another
     // program reported (copy at most); none when nothing took it.
     virtual std::uint32_t startDrag(const DragOffer& offer);
+    // What the window manager, the task bar and task switchers show.
+    virtual void setTitle(const std::string& /*title*/) {}
 };
 
 class EditControlEvents {

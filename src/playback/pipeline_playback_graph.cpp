@@ -1,5 +1,9 @@
 #include "playback/pipeline_playback_graph.h"
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "io/file_reader.h"
 #include "playback/adts_duration.h"
 #include "io/regular_file.h"
@@ -72,6 +76,7 @@ bool PipelinePlaybackGraph::open(const std::string& path) {
     if (!isReadableRegularFile(path) || !m_pipeline.create()) {
         return false;
     }
+    m_path = path;
     m_pipeline.setAudioSinkKind(m_sinkKind);
     m_pipeline.setVideoFrameHandler(m_videoHandler);
     m_scopeElement = m_pipeline.addTap(m_scopeAdapter, "Audio Scope");
@@ -103,6 +108,9 @@ bool PipelinePlaybackGraph::open(const std::string& path) {
         }
         built = m_pipeline.render(source);
     }
+    // The first samples pass the volume before the controller sets it: at the
+    // last volume sent, not at full volume.
+    m_pipeline.setVolume(m_volume);
     if (!built || !m_pipeline.preroll()) {
         close();
         return false;
@@ -218,16 +226,45 @@ void PipelinePlaybackGraph::stopAndRewind() {
     seek(0);
 }
 
-bool PipelinePlaybackGraph::seek(std::int64_t position) {
-    if (!m_pipeline.exists()) {
+// A sound output keeps its stream through a flushing seek; a PulseAudio
+// stream flushed after it has played now and then never starts again (the
+// track says it plays, stays at its first instant, and is silent; pausing
+// and playing do not help). A graph built afresh, prerolled and seeked before
+// it first plays never does that: a graph that has played is built again for
+// the seek, where it stood, playing or paused. Null sinks (tests, the
+// terminal player's fake output) and the WAV writer have no such stream.
+bool PipelinePlaybackGraph::rebuildForSeek() {
+    if (!m_pipeline.hasPlayed() || !m_wavOutput.empty() || m_sinkKind == AudioSinkKind::Fake) {
+        return true;
+    }
+    const bool playing = m_pipeline.playRequested();
+    const bool videoShown = m_videoShown;
+    const bool fullScreen = m_fullScreen;
+    int videoRect[4];
+    std::copy(std::begin(m_videoRect), std::end(m_videoRect), videoRect);
+    const std::string path = m_path;
+    if (!open(path)) {
         return false;
     }
+    m_videoShown = videoShown && !m_audioOnly;
+    m_fullScreen = fullScreen && !m_audioOnly;
+    std::copy(std::begin(videoRect), std::end(videoRect), m_videoRect);
+    m_runAfterSeek = playing;
+    return true;
+}
+
+bool PipelinePlaybackGraph::seek(std::int64_t position) {
+    if (!m_pipeline.exists() || !rebuildForSeek()) {
+        return false;
+    }
+    const bool runAfter = std::exchange(m_runAfterSeek, false);
     armStreams();
     m_transform.resetHistory();
-    if (!m_pipeline.seekCapabilities().all()) {
-        return false;
+    const bool ok = m_pipeline.seekCapabilities().all() && m_pipeline.seek(position);
+    if (runAfter) {
+        m_pipeline.run();
     }
-    return m_pipeline.seek(position);
+    return ok;
 }
 
 std::int64_t PipelinePlaybackGraph::currentPosition() {
@@ -239,7 +276,8 @@ bool PipelinePlaybackGraph::isRunning() {
 }
 
 void PipelinePlaybackGraph::setVolume(int hundredthsOfDb) {
-    m_pipeline.setVolume(hundredthsOfDb < -10000 ? -10000 : hundredthsOfDb > 0 ? 0 : hundredthsOfDb);
+    m_volume = hundredthsOfDb < -10000 ? -10000 : hundredthsOfDb > 0 ? 0 : hundredthsOfDb;
+    m_pipeline.setVolume(m_volume);
 }
 
 // The video window draws the frames itself; the graph only remembers where

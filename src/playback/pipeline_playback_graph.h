@@ -73,6 +73,7 @@ private:
     bool buildOwnFormat(GraphRoute route, const std::string& path);
     bool buildAudioChain(MediaElement from);
     void armStreams();
+    bool rebuildForSeek();
 
     MediaPipeline m_pipeline;
     AudioSinkKind m_sinkKind = AudioSinkKind::Auto;
@@ -98,6 +99,9 @@ private:
     MediaElement m_renderer;
     VideoFrameHandler m_videoHandler;
 
+    std::string m_path;
+    int m_volume = 0;             // the last volume set, hundredths of a decibel
+    bool m_runAfterSeek = false;  // a graph rebuilt for a seek plays on after it
     std::int64_t m_duration = 0;
     bool m_audioOnly = true;
     int m_videoWidth = 0;

@@ -7,6 +7,7 @@
 
 #include "core/data_folders.h"
 #include "io/memory_files.h"
+#include "library/cover_names.h"
 #include "library/folder_entries.h"
 #include "library/tag_info.h"
 #include "musicinfo/item_tags.h"
@@ -33,37 +34,33 @@ bool isPlainFileName(std::string_view name) {
 
 class CoverPictureSink final : public TagPictureSink {
 public:
+    explicit CoverPictureSink(std::vector<TagPicture>* kept) : m_kept(kept) {}
     bool wantsPictures() override { return true; }
     void pictureReady(const TagPicture& picture) override {
         if (addTagPicture(picture.data, picture.mime_type)) {
             found = true;
         }
+        if (m_kept != nullptr) {
+            m_kept->push_back(picture);
+        }
     }
     bool found = false;
+
+private:
+    std::vector<TagPicture>* m_kept;
 };
 
-// The folder picture: "folder.jpg", then ".gif", then ".bmp", each as written
-// first and then in any case (pictures copied from Windows are often
-// "Folder.jpg").
+// The picture beside the file: "folder.jpg", ".gif", ".bmp", then the names
+// today's rippers and taggers write ("cover.jpg", "front.png", ...), each as
+// written first and then in any case (pictures copied from Windows are
+// often "Folder.jpg"); the first that loads.
 bool addFolderPicture(const std::string& mediaPath) {
     const std::string folder = folderOf(mediaPath);
     if (folder.empty()) {
         return false;
     }
-    std::optional<FolderEntries> listing;
-    for (const char* extension : {"jpg", "gif", "bmp"}) {
-        const std::string name = std::string("folder.") + extension;
-        if (addPictureFile(folder + name)) {
-            return true;
-        }
-        if (!listing) {
-            listing = FolderEntries::list(folder);
-            if (!listing) {
-                return false;
-            }
-        }
-        const FolderEntries::Entry* entry = listing->findIgnoringCase(name);
-        if (entry != nullptr && !entry->directory && entry->name != name && addPictureFile(folder + entry->name)) {
+    for (const std::string& file : coverPictureFiles(folder)) {
+        if (addPictureFile(file)) {
             return true;
         }
     }
@@ -164,10 +161,10 @@ bool addPictureFile(const std::string& path) {
     return true;
 }
 
-bool gatherCover(MediaItem& item) {
+bool gatherCover(MediaItem& item, std::vector<TagPicture>* tagPictures) {
     CoverSet& set = coverSet();
     set.clear();
-    CoverPictureSink sink;
+    CoverPictureSink sink(tagPictures);
     readTags(item, &sink);
     bool found = sink.found;
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "library/media_item.h"
+#include "library/tag_info.h"
 #include "toolkit/image.h"
 
 // The pictures of the current item: those embedded in its tags (decoded to
@@ -49,7 +50,8 @@ CoverSet& coverSet();
 // also refreshes the item's title, artist and album and may start an online
 // lookup (as a track that starts playing does). True when at least one real
 // picture was found; false when the set holds only the default picture.
-bool gatherCover(MediaItem& item);
+// `tagPictures`, when given, receives the pictures of the tags as read.
+bool gatherCover(MediaItem& item, std::vector<TagPicture>* tagPictures = nullptr);
 int coverCount();
 CImage32& coverAt(int index);
 void clearCovers();

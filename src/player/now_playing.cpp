@@ -23,7 +23,11 @@ bool NowPlaying::makeCurrent(MediaItem& item) {
         return false;
     }
     trackSignals().set(TrackSignals::current, item.path, item.time_begin);
-    gatherCover(item);
+    std::vector<TagPicture> pictures;
+    gatherCover(item, m_keepCover ? &pictures : nullptr);
+    if (m_keepCover) {
+        m_cover.show(item.path + '\n' + std::to_string(item.time_begin), coverPicture(pictures));
+    }
     m_item = item;
     m_artist = item.artist;
     m_title = displayTitle(item);

@@ -4,6 +4,7 @@
 
 #include "library/media_item.h"
 #include "lyrics/lyric_model.h"
+#include "player/cover_file.h"
 
 // What happens when an item becomes the current one, apart from what windows
 // show: the previous item's changed rating is stored and the new item's is
@@ -35,6 +36,13 @@ public:
     int rating() const { return m_shownRating; }
     void setRating(int rating) { m_shownRating = rating; }
     bool hasCurrent() const { return !m_path.empty(); }
+    // Keeps the current item's embedded cover as a file (for the desktop's
+    // players); off by default.
+    void keepCoverFile(bool keep) { m_keepCover = keep; }
+    // That file, or empty.
+    const std::string& coverPath() const { return m_cover.path(); }
+    // Removes the cover file (at shutdown).
+    void dropCoverFile() { m_cover.remove(); }
 
 private:
     LyricModel& m_lyrics;
@@ -45,4 +53,6 @@ private:
     std::string m_title;
     int m_loadedRating = 0;
     int m_shownRating = 0;
+    bool m_keepCover = false;
+    CoverFile m_cover;
 };

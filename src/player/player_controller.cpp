@@ -26,6 +26,11 @@ int PlayerController::mappedVolume(int v) {
     return mapped < -10000 ? -10000 : mapped;
 }
 
+std::int64_t PlayerController::shownSeconds(std::int64_t length) {
+    const std::int64_t seconds = length / kOneSecond;
+    return seconds == 0 && length > 0 ? 1 : seconds;
+}
+
 void PlayerController::sendVolume(int hundredths) {
     m_lastSent = hundredths;
     m_graph.setVolume(hundredths);
@@ -36,6 +41,15 @@ void PlayerController::markPlaying(int position) {
     if (m_views.playingMoved) {
         m_views.playingMoved(position);
     }
+}
+
+bool PlayerController::everyItemFailed() const {
+    for (int i = 0; i < m_list->count(); ++i) {
+        if (!m_list->itemAt(i).open_failed) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void PlayerController::repaintPlayer() {
@@ -102,6 +116,9 @@ bool PlayerController::playItem(int position) {
     bool kept = false;
     if (item.open_failed || !open(item.path, kept)) {
         item.open_failed = true;
+        if (m_views.nothingToPlay && everyItemFailed()) {
+            m_views.nothingToPlay();
+        }
         return false;
     }
 
@@ -146,6 +163,7 @@ bool PlayerController::playItem(int position) {
                                     : itemLength / 10000;
         m_views.trackLength(static_cast<std::uint32_t>(ms));
     }
+    seconds = shownSeconds(itemLength);
     if (seconds > 0 && static_cast<std::uint32_t>(seconds) != item.time) {
         item.time = static_cast<std::uint32_t>(seconds);
         m_list->modified = true;
@@ -339,6 +357,12 @@ void PlayerController::fadeStep() {
     switch (fadeState) {
     case kFadeIn:
         if (!wasRunning) {
+            // Nothing is left to fade in once the media is closed (a file
+            // shorter than the fade ended during it); a fade kept waiting
+            // would hold the player busy for good.
+            if (!m_graph.hasGraph()) {
+                fadeState = kNoFade;
+            }
             return;
         }
         if (audible) {

@@ -22,6 +22,9 @@ struct PlayerViews {
     // The user moved the position within the item (the slider, a remote
     // control); the new offset from the item's start, 100-ns units.
     std::function<void(std::int64_t offset)> seeked;
+    // An item could not be opened and no item of the list can: the user is
+    // told, instead of the player sitting silently on the last one.
+    std::function<void()> nothingToPlay;
 };
 
 // Decides what plays and when: transport operations, the play orders, end of
@@ -52,6 +55,9 @@ public:
 
     // 0 gives -10000 (silence), otherwise (v - 100) x (100 - v) x 2 / 5, not below -10000.
     static int mappedVolume(int volume);
+    // The whole seconds a length of 100-ns units is shown as: a file shorter
+    // than a second lasts "0:01", not "0:00" (which reads as unknown).
+    static std::int64_t shownSeconds(std::int64_t length);
 
     bool playItem(int position);
     // Plays the item at `position`; when it cannot be opened, the next one in
@@ -122,6 +128,7 @@ private:
     void sendVolume(int hundredths);
     void repaintPlayer();
     void markPlaying(int position);
+    bool everyItemFailed() const;
 
     PlaybackGraph& m_graph;
     const MillisecondClock& m_clock;

@@ -1,6 +1,7 @@
 #include "toolkit/text.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "toolkit/image_kernels.h"

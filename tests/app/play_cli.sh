@@ -42,7 +42,8 @@ set -e
 [ $status -eq 0 ] || fail "SIGTERM exit status $status"
 grep -q 'repeat="1"' "$work/data/LUMISTO.CFG" || fail "repeat not saved on SIGTERM"
 
-# A second instance while one runs exits with 255.
+# A second instance while one runs exits with 255, also from another session
+# (another runtime folder): the lock guards the data folder.
 timeout 60 "$lumisto" play --repeat 1 --set audio_sink=fake --set lyrics_sources= "$work/list.m3u" < /dev/null > "$work/first.log" &
 first=$!
 # Wait until the first one plays (it holds the lock from before its first
@@ -52,10 +53,19 @@ for _ in $(seq 600); do
     sleep 0.05
 done
 set +e
-timeout 60 "$lumisto" play --repeat 0 --set audio_sink=fake --set lyrics_sources= "$work/list.m3u" < /dev/null > /dev/null 2>&1; second=$?
+mkdir -m 700 "$work/other-session"
+XDG_RUNTIME_DIR=$work/other-session timeout 60 "$lumisto" play --repeat 0 --set audio_sink=fake --set lyrics_sources= "$work/list.m3u" \
+    < /dev/null > /dev/null 2>&1; second=$?
 set -e
 kill -TERM $first; wait $first || true
 [ $second -eq 255 ] || fail "second instance exit status $second"
+# A file shorter than a second ends, and shows as lasting one.
+sox -D -n -r 44100 -b 16 -c 2 -t wavpcm "$work/half.wav" synth 0.5 sine 440
+flac -s -f -o "$work/half.flac" "$work/half.wav"
+out=$(timeout 60 "$lumisto" play --json --repeat 0 --set audio_sink=fake "$work/half.flac" < /dev/null 2> "$work/half.err") \
+    || fail "half-second file: exit $?: $out $(cat "$work/half.err")"
+echo "$out" | grep -q '"event":"track".*"length":1,' || fail "half-second length: $out"
+[ "$(echo "$out" | tail -n 1)" = '{"event":"end"}' ] || fail "half-second file did not end: $out"
 # A track with an LRC file beside it shows its lyric lines.
 cp "$top/tests/fixtures/streams/tone.flac" "$work/song.flac"
 printf '[00:00.00]first line\n[00:01.00]second line\n' > "$work/song.lrc"

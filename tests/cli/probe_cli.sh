@@ -66,6 +66,16 @@ printf '[00:01]Hi <00:01.50>you<00:02>\n[00:02]x\n' > "$work/words.lrc"
 out=$("$lumisto" probe lrc "$work/words.lrc")
 [ "$(echo "$out" | tr -d ' \n')" = '{"album":"","artist":"","editor":"","entries":[{"line":0,"text":"Hiyou","time":1000,"words":[{"text":"Hi","time":1000},{"text":"you","time":1500},{"text":"","time":2000}]},{"line":1,"text":"x","time":2000}],"lines":["Hiyou","x"],"offset":0,"title":""}' ] \
     || fail "probe lrc words: $out"
+# Lyrics from an old Mac end their lines with CR alone: each line at its time.
+out=$("$lumisto" probe lrc "$2/tests/fixtures/lyrics/old_mac.lrc" | tr -d '\n' | sed 's/  */ /g')
+for entry in '"line": 0, "text": "Morning light comes through the window", "time": 500' \
+    '"line": 1, "text": "Nothing here is quite the same", "time": 4200' \
+    '"line": 2, "text": "Every line has its own time", "time": 8750' \
+    '"line": 4, "text": "The last line, and no end after it", "time": 14300' \
+    '"line": 2, "text": "Every line has its own time", "time": 20100'; do
+    echo "$out" | grep -qF "$entry" || fail "CR-only LRC: no entry $entry in $out"
+done
+echo "$out" | grep -qF '"title": "Morning Light"' || fail "CR-only LRC title: $out"
 # probe image: the RLE example, hashed over little-endian 0xAARRGGBB words from the top row.
 printf 'RLE\xf1\x04\x00\x00\x00\x02\x00\x00\x00\x01\x00\x00\x00\x02\x41\x10\x20\x30\x80\x20\x40\x60\xff\xc1\x00\x00\xff\xff\xff' > "$work/example.bin"
 expected=$(printf '\0\0\0\0\0\0\0\0\0\0\0\0\x10\x20\x30\x80\x20\x40\x60\xff\x00\x00\xff\xff\x00\x00\xff\xff\0\0\0\0' | sha256sum | cut -d' ' -f1)
@@ -114,4 +124,14 @@ set +e
 "$lumisto" probe leq "$work/missing.leq" 2> /dev/null; status=$?
 set -e
 [ $status -eq 2 ] || fail "probe leq of a missing file: status $status"
+# Files that only begin like audio hold no stream: exit 2 with a reason.
+printf 'fLaC' > "$work/header-only.flac"
+head -c 4096 /dev/zero > "$work/zeros.mp3"
+for file in header-only.flac zeros.mp3; do
+    set +e
+    "$lumisto" probe wave "$work/$file" > "$work/stdout" 2> "$work/stderr"; status=$?
+    set -e
+    [ $status -eq 2 ] || fail "probe wave $file: status $status: $(cat "$work/stdout")"
+    [ "$(wc -l < "$work/stderr")" -eq 1 ] || fail "probe wave $file: not one line on stderr"
+done
 echo "probe_cli: all checks passed"

@@ -149,11 +149,53 @@ other_active() {
     return 1
 }
 wait_until 10 other_active || fail "the other window is not active (active: $(xprop -id "$(active_window)" WM_NAME WM_CLASS 2> /dev/null | tr "\n" " "))"
-"$lumisto" --set lyrics_sources= "${songs[2]}" > "$work/second.log" 2>&1
+"$lumisto" --set lyrics_sources= > "$work/second.log" 2>&1
 second=$?
 [ "$second" -eq 255 ] || fail "second instance exit status $second"
 wait_until 2 bash -c "[ \"\$(xdotool getactivewindow)\" = '$main_id' ]" ||
     fail "the first window did not come to the front (active $(xdotool getactivewindow))"
+
+# "Open with Lumisto" while it plays: a second instance started in another
+# folder with a relative name hands the file to the first, which adds it and
+# plays it at once. The file is an MP3 with tags and an embedded cover.
+mkdir -p "$work/other dir"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "color=c=0x3060c0:s=32x32" -frames:v 1 "$work/cover.jpg"
+ffmpeg -hide_banner -loglevel error -y -f lavfi -i "sine=frequency=660:duration=20" -i "$work/cover.jpg" \
+    -map 0:a -map 1:v -c:a libmp3lame -b:a 96k -c:v copy -id3v2_version 3 -disposition:v attached_pic \
+    -metadata title="Other Song" -metadata artist="The Testers" -metadata album="Handed Over" \
+    "$work/other dir/other.mp3" || fail "mp3 fixture"
+started=$(date +%s%N)
+(cd "$work/other dir" && "$lumisto" other.mp3 > "$work/third.log" 2>&1)
+third=$?
+[ "$third" -eq 255 ] || fail "instance with a file: exit status $third"
+wait_until 3 title_is "Other Song" || fail "the handed-over file does not play: '$(mpris metadata xesam:title)'"
+took=$((($(date +%s%N) - started) / 1000000))
+echo "handed over and playing after $took ms"
+[ "$took" -le 1000 ] || fail "the handed-over file took $took ms to play"
+wait_until 3 status_is Playing || fail "handed-over file: status '$(mpris status)'"
+[ "$(mpris metadata xesam:album)" = "Handed Over" ] || fail "album '$(mpris metadata xesam:album)'"
+
+# The task bar's window says what plays, and every window has the icon.
+owner_id=$(xdotool search --name '^Other Song - The Testers$' | head -1)
+[ -n "$owner_id" ] || fail "no window titled 'Other Song - The Testers'"
+for id in "$owner_id" "$main_id"; do
+    # Width, height, then the pixels of each size.
+    icon=$(xprop -id "$id" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | head -c 200)
+    echo "$icon" | grep -q '_NET_WM_ICON = [1-9][0-9]*, [1-9][0-9]*, ' || fail "window $id has no icon: $icon"
+done
+xprop -id "$owner_id" _NET_WM_NAME | grep -qF '"Other Song - The Testers"' || fail "owner title: $(xprop -id "$owner_id" _NET_WM_NAME)"
+
+# The remote controls get the embedded cover as a file.
+art=$(mpris metadata mpris:artUrl)
+art_path=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.unquote(urllib.parse.urlparse(sys.argv[1]).path))' "$art")
+[ -r "$art_path" ] || fail "mpris:artUrl '$art' is not a readable file"
+cmp -s "$art_path" "$work/cover.jpg" || fail "the cover file is not the embedded picture"
+
+# Keys on the main window: Space pauses and plays.
+xdotool key --clearmodifiers space
+wait_until 3 status_is Paused || fail "Space: status '$(mpris status)'"
+xdotool key --clearmodifiers space
+wait_until 3 status_is Playing || fail "Space again: status '$(mpris status)'"
 
 # Closing by the close button saves the configuration and the list.
 rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
@@ -173,7 +215,7 @@ rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
 "$lumisto" --set lyrics_sources= > "$work/player.log" 2>&1 &
 player_pid=$!
 wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "restart"
-wait_until 5 title_is "Second Song" || fail "the restored list's current item: '$(mpris metadata xesam:title)'"
+wait_until 5 title_is "Other Song" || fail "the restored list's current item: '$(mpris metadata xesam:title)'"
 # A named pipe opened over MPRIS is refused at once; the player goes on answering.
 mkfifo "$work/pipe.mp3"
 mpris open "file://$work/pipe.mp3"
@@ -184,4 +226,5 @@ status=$?
 player_pid=""
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 [ -s "$LUMISTO_DATA_DIR/LUMISTO.CFG" ] || fail "LUMISTO.CFG not saved after SIGTERM"
+ls "$LUMISTO_DATA_DIR"/Temp/cover-* > /dev/null 2>&1 && fail "a cover file was left behind"
 echo "player desktop: all steps passed"

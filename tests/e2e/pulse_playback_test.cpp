@@ -1,6 +1,6 @@
 // Plays through a real PulseAudio server and records what comes out of its
-// sink. Needs a running server (CI starts one with a null sink); skipped
-// without one.
+// sink: the running one, or else a private one with a null sink (skipped
+// only where PulseAudio is not installed).
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,28 +14,10 @@
 #include <thread>
 
 #include "playback/pipeline_playback_graph.h"
+#include "support/sound_server.h"
 #include "support/test_support.h"
 
 namespace {
-
-bool pulseRunning() {
-    return std::system("pactl info > /dev/null 2>&1") == 0;
-}
-
-std::string defaultSink() {
-    std::string name;
-    if (FILE* pipe = popen("pactl get-default-sink 2>/dev/null", "r")) {
-        char line[256];
-        if (fgets(line, sizeof line, pipe) != nullptr) {
-            name = line;
-            while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) {
-                name.pop_back();
-            }
-        }
-        pclose(pipe);
-    }
-    return name;
-}
 
 // Records the monitor of the default sink into a raw 16-bit stereo file.
 pid_t startRecording(const std::string& sink, const std::string& path) {
@@ -63,13 +45,14 @@ double peakOf(const std::string& raw) {
 }  // namespace
 
 TEST(PulsePlayback, SoundComesOutAndPositionsAdvance) {
-    if (!pulseRunning()) {
-        GTEST_SKIP() << "no PulseAudio server";
+    const SoundServer server(SoundServer::Kind::kAnyRunning);
+    if (!server.available()) {
+        GTEST_SKIP() << server.why();
     }
     using namespace std::chrono;
     TempFolder folder;
     const std::string recording = folder.file("monitor.raw");
-    const std::string sink = defaultSink();
+    const std::string sink = server.defaultSink();
     ASSERT_FALSE(sink.empty());
     const pid_t recorder = startRecording(sink, recording);
     ASSERT_GT(recorder, 0);

@@ -36,16 +36,12 @@ TEST(FileReaderText, LinesInEveryEncoding) {
     const std::vector<Case> cases = {
         {"ansi ascii, last line without feed", "one\r\ntwo\n\nthree", TextEncoding::Ansi, {"one", "two", "", "three"}},
         {"utf-8 with mark", "\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87\r\nx\n", TextEncoding::Utf8, {"中文", "x"}},
-        {"utf-16le with mark, CR anywhere",
-         std::string("\xFF\xFEh\0i\0\r\0\n\0\r\0y\0", 14),
-         TextEncoding::Utf16LE,
-         {"hi", "y"}},
+        {"utf-16le with mark", std::string("\xFF\xFEh\0i\0\r\0\n\0y\0", 12), TextEncoding::Utf16LE, {"hi", "y"}},
         {"utf-16be with mark", std::string("\xFE\xFF\x4E\x2D\0\n\0z", 8), TextEncoding::Utf16BE, {"中", "z"}},
         {"gbk without mark", "\xC4\xE3\xBA\xC3\n", TextEncoding::Ansi, {"你好"}},
         {"utf-8 without mark stays utf-8", "\xE4\xBD\xA0\n", TextEncoding::Ansi, {"你"}},
         {"only a feed", "\n", TextEncoding::Ansi, {""}},
         {"empty file", "", TextEncoding::Ansi, {}},
-        {"lone CR is not a line", "a\n\r", TextEncoding::Ansi, {"a"}},
     };
     setAnsiCodePage("auto");
     for (const Case& c : cases) {
@@ -54,6 +50,56 @@ TEST(FileReaderText, LinesInEveryEncoding) {
         EXPECT_EQ(detectEncoding("LINES.TXT"), c.encoding);
         EXPECT_EQ(readAllLines("LINES.TXT"), c.lines);
     }
+}
+
+// CR, LF and CR LF each end a line (a CR LF pair is one end), in every
+// encoding: lyrics from old Macs end their lines with CR alone.
+TEST(FileReaderText, LineEnds) {
+    struct Case {
+        const char* name;
+        std::string text;  // ASCII, encoded below in each encoding
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR", "a\rb\r", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"LF CR: two ends", "a\n\rb", {"a", "", "b"}},
+        {"CR CR LF: an empty line between", "a\r\r\nb", {"a", "", "b"}},
+        {"a lone CR at the end of the file", "a\nb\r", {"a", "b"}},
+        {"only a CR", "\r", {""}},
+        {"mixed", "[00:01]x\r[00:02]y\n[00:03]z\r\n[00:04]w", {"[00:01]x", "[00:02]y", "[00:03]z", "[00:04]w"}},
+    };
+    const auto encode = [](const std::string& text, TextEncoding encoding) {
+        std::string out = encoding == TextEncoding::Utf8      ? "\xEF\xBB\xBF"
+                          : encoding == TextEncoding::Utf16LE ? "\xFF\xFE"
+                          : encoding == TextEncoding::Utf16BE ? "\xFE\xFF"
+                                                              : "";
+        for (const char c : text) {
+            if (encoding == TextEncoding::Utf16BE) {
+                out += '\0';
+            }
+            out += c;
+            if (encoding == TextEncoding::Utf16LE) {
+                out += '\0';
+            }
+        }
+        return out;
+    };
+    setAnsiCodePage("auto");
+    for (const TextEncoding encoding :
+         {TextEncoding::Ansi, TextEncoding::Utf8, TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", encoding " + std::to_string(static_cast<int>(encoding)));
+            const std::string bytes = encode(c.text, encoding);
+            ScopedMemoryFile memory(bytes.data(), bytes.size(), "ENDS.TXT");
+            EXPECT_EQ(readAllLines("ENDS.TXT"), c.lines);
+        }
+    }
+    // A disk file steps back over the byte after a CR the same way.
+    TempFolder folder;
+    writeBytes(folder.file("ends.txt"), "a\rb\r\nc");
+    EXPECT_EQ(readAllLines(folder.file("ends.txt")), (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST(FileReaderText, FixedCodePageReplacesAutomaticRule) {

@@ -183,7 +183,31 @@ TEST(PlaylistAdding, FoldersAreScannedRecursivelyOnce) {
     EXPECT_EQ(stems(list), (std::multiset<std::string>{"top", "one", "two", "three"}));
     EXPECT_EQ(list.addFolder(""), -1);
     EXPECT_EQ(list.addFolder(temp.file("nowhere")), -1);
-    EXPECT_EQ(list.addFolder(temp.file("music/cd1/inner")), list.findPath(temp.file("music/cd1/inner/two.ogg")));
+    // Again: everything is found where it was, nothing is added.
+    EXPECT_EQ(list.addFolder(temp.file("music")), 0);
+    EXPECT_EQ(list.count(), 4);
+}
+
+// readdir gives entries in the file system's own order; the list takes
+// them in the order a file manager shows, folders among the files.
+TEST(PlaylistAdding, FoldersPlayInNameOrder) {
+    TempFolder temp;
+    const char* const files[] = {"10 Ten.mp3", "2 Two.mp3",  "01 One.mp3",  "b.mp3",       "B.mp3",     "\xff\xfe.mp3",
+                                 "Äther.mp3",  "cd 2/1.mp3", "cd 10/1.mp3", "cd 2/10.mp3", "cd 2/9.mp3"};
+    fs::create_directories(temp.path() / "cd 2");
+    fs::create_directories(temp.path() / "cd 10");
+    for (const char* name : files) {
+        writeBytes(temp.file(name), "");
+    }
+    Playlist list;
+    EXPECT_EQ(list.addFolder(temp.path().string()), 0);
+    std::vector<std::string> order;
+    for (int p = 0; p < list.count(); ++p) {
+        order.push_back(list.itemAt(p).path.substr(temp.path().string().size() + 1));
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"01 One.mp3", "2 Two.mp3", "10 Ten.mp3", "Äther.mp3", "B.mp3", "b.mp3",
+                                        "cd 2/1.mp3", "cd 2/9.mp3", "cd 2/10.mp3", "cd 10/1.mp3", "\xff\xfe.mp3"}));
 }
 
 TEST(PlaylistAdding, DeeplyNestedFoldersDoNotExhaustTheStack) {

@@ -52,6 +52,17 @@ TEST(LibraryProbes, Playlist) {
     EXPECT_EQ(json["playing"], -1);
 
     EXPECT_EQ(probe({"playlist", temp.file("missing.m3u")}).first, 2);
+
+    // A CUE sheet gives the tracks adding it gives.
+    writeBytes(temp.file("album.flac"), "");
+    writeBytes(temp.file("album.cue"), cueSheetText("album.flac", {"00:00:00", "03:25:40"}));
+    std::tie(status, json) = probe({"playlist", temp.file("album.cue")});
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(json["result"], 0);
+    ASSERT_EQ(json["items"].size(), 2u);
+    EXPECT_EQ(json["items"][1]["path"], temp.file("album.flac"));
+    EXPECT_EQ(json["items"][1]["title"], "Song 2");
+    EXPECT_EQ(json["items"][1]["time_begin"], 20540);
 }
 
 TEST(LibraryProbes, Cue) {

@@ -201,13 +201,43 @@ TEST_F(ControllerTest, NextWhileHeldMovesTheSelectionOnly) {
     EXPECT_FALSE(graph.running);
 }
 
+// A file that ends before its fade-in has finished: the list still ends
+// (nothing fades on), and its length shows as a second, not as unknown.
+TEST_F(ControllerTest, FilesShorterThanTheFadeInEndTheList) {
+    list.append(fileItem("/music/short.mp3"));
+    graph.durations["/music/short.mp3"] = 4000000;  // 0.4 s: ten ticks, the fade-in takes 21
+    ASSERT_TRUE(controller.playItem(0));
+    EXPECT_EQ(list.itemAt(0).time, 1u);
+    EXPECT_EQ(PlayerController::shownSeconds(4000000), 1);
+    EXPECT_EQ(PlayerController::shownSeconds(0), 0);
+    EXPECT_EQ(PlayerController::shownSeconds(29999999), 2);
+    tick(40);
+    EXPECT_FALSE(graph.exists);
+    EXPECT_TRUE(controller.stoppedByUser);
+    EXPECT_EQ(controller.fadeState, PlayerController::kNoFade);
+}
+
 TEST_F(ControllerTest, FailedItemsAreFlaggedAndSkipped) {
+    int told = 0;
+    PlayerViews views;
+    views.nothingToPlay = [&told] { ++told; };
+    controller.setViews(views);
     addFiles(3);
     graph.durations.erase("/music/1.mp3");
     ASSERT_TRUE(controller.playItem(0));
     EXPECT_EQ(playOut(), (std::vector<std::string>{"/music/0.mp3", "/music/2.mp3"}));
     EXPECT_TRUE(list.itemAt(1).open_failed);
     EXPECT_FALSE(controller.playItem(1));  // never opened again this run
+    EXPECT_EQ(told, 0);
+
+    // A list of which nothing opens says so.
+    controller.closeMedia();
+    list.clear();
+    addFiles(2);
+    graph.durations.clear();
+    EXPECT_FALSE(controller.playFrom(0));
+    EXPECT_GE(told, 1);
+    EXPECT_TRUE(controller.stoppedByUser);
 }
 
 // A stream that opens and runs but never moves (a damaged file whose decoder

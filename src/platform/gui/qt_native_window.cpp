@@ -320,4 +320,10 @@ std::uint32_t QtNativeWindow::startDrag(const DragOffer& offer) {
     return runDrag(m_widget, offer);
 }
 
+void QtNativeWindow::setTitle(const std::string& title) {
+    if (m_widget != nullptr) {
+        m_widget->setWindowTitle(QString::fromStdString(title));
+    }
+}
+
 }  // namespace ui

@@ -41,6 +41,7 @@ public:
     void acceptFileDrops(bool accept) override;
     void acceptDrags(bool accept) override;
     std::uint32_t startDrag(const DragOffer& offer) override;
+    void setTitle(const std::string& title) override;
 
 private:
     QPointer<QtTopLevel> m_widget;

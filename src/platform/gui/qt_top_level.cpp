@@ -323,16 +323,26 @@ void QtTopLevel::closeEvent(QCloseEvent* event) {
     }
 }
 
+// A key that an edit box left unhandled comes up to its window; it was typed
+// into the box all the same and is not the window's (Up in an edit box must
+// not turn the volume up). The modifiers still pass, so that the window
+// knows when Ctrl is let go.
+static bool typedIntoAChild(const QWidget* window, int key) {
+    const QWidget* focus = window->focusWidget();
+    const bool modifier = key == kVkControl || key == kVkShift || key == kVkMenu;
+    return !modifier && focus != nullptr && focus != window;
+}
+
 void QtTopLevel::keyPressEvent(QKeyEvent* event) {
     const int key = virtualKeyFor(event->key());
-    if (m_events != nullptr && key != 0) {
+    if (m_events != nullptr && key != 0 && !typedIntoAChild(this, key)) {
         m_events->nativeKey(key, true, modifierKeys(event->modifiers()));
     }
 }
 
 void QtTopLevel::keyReleaseEvent(QKeyEvent* event) {
     const int key = virtualKeyFor(event->key());
-    if (m_events != nullptr && key != 0 && !event->isAutoRepeat()) {
+    if (m_events != nullptr && key != 0 && !event->isAutoRepeat() && !typedIntoAChild(this, key)) {
         m_events->nativeKey(key, false, modifierKeys(event->modifiers()));
     }
 }

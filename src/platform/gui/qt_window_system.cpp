@@ -2,7 +2,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QEventLoop>
+#include <QIcon>
 #include <QLibraryInfo>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -13,6 +15,7 @@
 #include "platform/gui/qt_tray_icon.h"
 #include "platform/gui/text_rasterizer.h"
 #include "platform/gui/window_application.h"
+#include "toolkit/builtin_images.h"
 
 namespace ui {
 
@@ -162,6 +165,18 @@ private:
 struct WindowApplication::Impl {
     Impl(int& argc, char** argv) : app(argc, argv) {
         QApplication::setQuitOnLastWindowClosed(false);
+        // Every top-level window (and so its _NET_WM_ICON) carries the
+        // application icon, in all its sizes.
+        QIcon icon;
+        for (const IconImage& image : appIconImages()) {
+            QPixmap pixmap;
+            if (pixmap.loadFromData(image.png.data(), static_cast<uint>(image.png.size()), "PNG")) {
+                icon.addPixmap(pixmap);
+            }
+        }
+        if (!icon.isNull()) {
+            QApplication::setWindowIcon(icon);
+        }
         ui::setWindowSystem(&system);
         ui::InstallQtTextBackend();
     }

@@ -80,24 +80,59 @@ void sendMouse(NativeWindow& window, MouseAction action, int x, int y, bool left
     QApplication::sendEvent(widget, &event);
 }
 
+namespace {
+
+// The Qt key and the text a key press carries.
+std::pair<int, QString> qtKeyOf(Key key, bool control) {
+    static const std::pair<Key, std::pair<int, const char*>> kKeys[] = {
+        {Key::Enter, {Qt::Key_Return, "\r"}}, {Key::Escape, {Qt::Key_Escape, "\x1b"}},
+        {Key::Tab, {Qt::Key_Tab, "\t"}},      {Key::Space, {Qt::Key_Space, " "}},
+        {Key::Left, {Qt::Key_Left, ""}},      {Key::Right, {Qt::Key_Right, ""}},
+        {Key::Up, {Qt::Key_Up, ""}},          {Key::Down, {Qt::Key_Down, ""}},
+        {Key::O, {Qt::Key_O, "o"}},
+    };
+    for (const auto& [k, qt] : kKeys) {
+        if (k == key) {
+            // Ctrl with a letter types its control character.
+            const QString text = control && key == Key::O ? QString(QChar(15)) : QString::fromLatin1(qt.second);
+            return {qt.first, text};
+        }
+    }
+    return {0, {}};
+}
+
+void sendPressAndRelease(QWidget* target, Key key, bool control) {
+    const auto [code, text] = qtKeyOf(key, control);
+    const Qt::KeyboardModifiers modifiers = control ? Qt::ControlModifier : Qt::NoModifier;
+    QKeyEvent press(QEvent::KeyPress, code, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, code, modifiers, text);
+    QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
 void sendKey(NativeWindow& window, Key key) {
-    QLineEdit* entry = entryOf(window);
-    if (entry == nullptr) {
+    if (QLineEdit* entry = entryOf(window)) {
+        sendPressAndRelease(entry, key, false);
+    }
+}
+
+void pressKey(NativeWindow& window, Key key, bool control) {
+    QWidget* widget = widgetOf(window);
+    if (widget == nullptr) {
         return;
     }
-    int code = Qt::Key_Return;
-    QString text = QStringLiteral("\r");
-    if (key == Key::Escape) {
-        code = Qt::Key_Escape;
-        text = QStringLiteral("\x1b");
-    } else if (key == Key::Tab) {
-        code = Qt::Key_Tab;
-        text = QStringLiteral("\t");
+    QWidget* target = widget->focusWidget() != nullptr ? widget->focusWidget() : widget;
+    if (control) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+        QApplication::sendEvent(target, &press);
     }
-    QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
-    QApplication::sendEvent(entry, &press);
-    QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
-    QApplication::sendEvent(entry, &release);
+    sendPressAndRelease(target, key, control);
+    if (control) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
 }
 
 void typeText(NativeWindow& window, const std::string& utf8) {

@@ -16,9 +16,12 @@ namespace ui::testhooks {
 enum class MouseAction { Move, Press, Release, DoubleClick };
 void sendMouse(NativeWindow& window, MouseAction action, int x, int y, bool leftHeld);
 
-enum class Key { Enter, Escape, Tab };
+enum class Key { Enter, Escape, Tab, Space, Left, Right, Up, Down, O };
 // To the native entry of the window.
 void sendKey(NativeWindow& window, Key key);
+// A press and release where the window's keys go (its focused child, or the
+// window itself), with Ctrl held around it when `control` is set.
+void pressKey(NativeWindow& window, Key key, bool control = false);
 void typeText(NativeWindow& window, const std::string& utf8);
 // An input method's committed text, as a CJK input method sends it.
 void commitInputMethodText(NativeWindow& window, const std::string& utf8);

@@ -3,6 +3,7 @@
 // pipeline_state.cpp.
 #include "platform/media/media_pipeline.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/media/elements_internal.h"
@@ -355,7 +356,16 @@ void MediaPipeline::run() {
     if (m_impl->pipeline != nullptr) {
         gst_element_set_state(m_impl->pipeline, GST_STATE_PLAYING);
         m_impl->playing = true;
+        m_impl->everPlayed = true;
     }
+}
+
+bool MediaPipeline::playRequested() const {
+    return m_impl->pipeline != nullptr && m_impl->playing;
+}
+
+bool MediaPipeline::hasPlayed() const {
+    return m_impl->pipeline != nullptr && m_impl->everPlayed;
 }
 
 void MediaPipeline::stop() {
@@ -428,7 +438,15 @@ void MediaPipeline::setVolume(int hundredthsOfDb) {
     if (m_impl->volume == nullptr) {
         return;
     }
-    g_object_set(m_impl->volume, "volume", volumeGain(hundredthsOfDb), nullptr);
+    // At a gain of exactly 0 the volume element marks its buffers as gaps.
+    // An audio sink whose first buffers after a flushing seek are all gaps
+    // renders nothing and waits on its own clock, which only runs while
+    // samples play: the pipeline stays at the seek target for good (a fade-in
+    // starts from silence, so every seek to another track of a CUE image
+    // risked it). -100 dB keeps real samples flowing and is still silence:
+    // at 16 bits it rounds to zero.
+    constexpr double kSilentGain = 1e-5;
+    g_object_set(m_impl->volume, "volume", std::max(volumeGain(hundredthsOfDb), kSilentGain), nullptr);
 }
 
 bool MediaPipeline::hasVideo() const {

@@ -121,6 +121,10 @@ public:
     void run();
     // Pauses; a later run resumes from the position.
     void stop();
+    // Whether run was the last of run and stop, and whether the pipeline ran
+    // at all since it was created.
+    bool playRequested() const;
+    bool hasPlayed() const;
 
     std::int64_t position() const;  // 100-ns units; 0 when unknown
     std::int64_t duration() const;  // 100-ns units; 0 when unknown

@@ -346,6 +346,7 @@ void PipelineState::reset() {
     volume = nullptr;
     volumeOwner = nullptr;
     playing = false;
+    everPlayed = false;
     ended = false;
     std::lock_guard<std::mutex> guard(lock);
     pending.clear();

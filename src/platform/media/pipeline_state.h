@@ -46,6 +46,7 @@ struct PipelineState {
     GstElement* volume = nullptr;
     GstElement* volumeOwner = nullptr;  // the renderer bin that holds `volume`
     bool playing = false;
+    bool everPlayed = false;
     bool ended = false;
 
     // Shared with the pad callbacks on streaming threads.

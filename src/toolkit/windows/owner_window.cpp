@@ -58,6 +58,16 @@ bool OwnerWindow::Create() {
     return true;
 }
 
+void OwnerWindow::SetTitle(const std::string& title) {
+    if (title == windowTitle) {
+        return;
+    }
+    windowTitle = title;
+    if (surface != nullptr) {
+        surface->setTitle(title);
+    }
+}
+
 void OwnerWindow::Follow(int px, int py, int pw, int ph) {
     if (Exists() && (px != x || py != y || pw != width || ph != height)) {
         SetRect(px, py, pw, ph);

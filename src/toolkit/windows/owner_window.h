@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/window_system.h"
 #include "toolkit/image.h"
@@ -50,6 +51,8 @@ public:
     bool Create();
     // Keeps it beneath the main window.
     void Follow(int px, int py, int pw, int ph);
+    // What the task bar shows for the application ("Lumisto" at first).
+    void SetTitle(const std::string& title);
     // The default rectangle on the primary screen.
     static ui::Rect DefaultRect();
     // Shown again (restored from a minimise), back at its default rectangle.

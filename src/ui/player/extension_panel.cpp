@@ -210,6 +210,12 @@ MessageResult ExtensionPanel::WindowProc(std::uint32_t message, std::uintptr_t w
             m_hooks.wheel(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF));
         }
         return 0;
+    case kMsgKeyDown:
+    case kMsgKeyUp:
+        if (m_hooks.key) {
+            m_hooks.key(static_cast<int>(wparam), message == kMsgKeyDown);
+        }
+        return 0;
     default:
         break;
     }

@@ -21,7 +21,8 @@ public:
         std::function<void(int area, int item)> showHelp;
         std::function<void(const std::string& url)> openUrl;
         std::function<void()> openSettings;
-        std::function<void(int delta)> wheel;  // over the panel, as over the main window
+        std::function<void(int delta)> wheel;                // over the panel, as over the main window
+        std::function<void(int virtualKey, bool down)> key;  // the panel has the focus: the player's keys
     };
 
     ExtensionPanel();

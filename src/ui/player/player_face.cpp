@@ -46,7 +46,10 @@ const MediaItem* PlayerWindow::currentItem() const {
 
 void PlayerWindow::updateInformationText() {
     const MediaItem* item = currentItem();
-    if (item == nullptr) {
+    if (m_noticeTicks > 0) {
+        m_titleLine = m_notice;
+        m_detailLine.clear();
+    } else if (item == nullptr) {
         m_titleLine = "Lumisto";
         m_detailLine.clear();
     } else {
@@ -236,11 +239,13 @@ void PlayerWindow::paintInformation(const PlayerLayout& l) {
         const int titleAlpha = std::min(255, m_lineFade * 2);
         const int detailAlpha = std::max(0, m_lineFade * 2 - 255);
         layer.SetPen(blend(back, 0x00FFFFFF, titleAlpha * 235 / 255));
-        DrawText(layer, *theme->mainFont, m_titleLine, textLeft, 9, right - textLeft, 18,
-                 kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
+        // A line too long for its place is cut at its end, so it keeps its
+        // beginning (right alignment alone would cut the beginning away).
+        DrawText(layer, *theme->mainFont, ElideText(*theme->mainFont, m_titleLine, right - textLeft), textLeft, 9,
+                 right - textLeft, 18, kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
         layer.SetPen(blend(back, blend(theme->windowColor & 0x00FFFFFF, 0x00FFFFFF, 170), detailAlpha));
-        DrawText(layer, *theme->mainFont, m_detailLine, textLeft, 27, right - textLeft, 16,
-                 kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
+        DrawText(layer, *theme->mainFont, ElideText(*theme->mainFont, m_detailLine, right - textLeft), textLeft, 27,
+                 right - textLeft, 16, kDtSingleLine | kDtVCenter | kDtRight | kDtNoPrefix);
     }
     layer.SetAlpha(0xFF);
     canvas.BlitFade(layer, d.left, d.top, m_infoFade);

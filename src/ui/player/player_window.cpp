@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "player/now_playing.h"
 #include "core/i18n.h"
 #include "core/settings.h"
 #include "player/now_playing.h"
@@ -14,6 +15,7 @@
 #include "toolkit/slider.h"
 #include "toolkit/windows/owner_window.h"
 #include "ui/transport_strip.h"
+#include "ui/player/player_keys.h"
 
 // The seek slider: a drag holds the controller's slider updates back, and
 // the release (or a click on the track) seeks.
@@ -43,6 +45,8 @@ constexpr int kSliderThickness = 10;
 // The information face collapses after the mouse has been outside the
 // display area for more than this many ticks.
 constexpr int kCollapseTicks = 17;
+// A notice on the face stays this long (4 s).
+constexpr int kNoticeTicks = 100;
 
 }  // namespace
 
@@ -111,6 +115,7 @@ bool PlayerWindow::create(CWindowBase* owner, const ui::Rect* rect) {
         }
     };
     panelHooks.wheel = [this](int delta) { onWheel(delta); };
+    panelHooks.key = [this](int virtualKey, bool down) { onKey(virtualKey, down); };
     m_extension->setHooks(std::move(panelHooks));
     m_extension->create(owner, *this);
     if (settings().shadow) {
@@ -152,6 +157,7 @@ PlayerViews PlayerWindow::views(PlayerViews base) {
     v.repaintPlayer = [this] { invalidate(); };
     v.slideInformation = [this] { slideInformation(); };
     v.openFiles = [this] { openMediaFiles(false); };
+    v.nothingToPlay = [this] { showNotice(tr("Nothing to play")); };
     return v;
 }
 
@@ -159,6 +165,15 @@ void PlayerWindow::slideInformation() {
     updateInformationText();
     // The text lines fade in again for the new item.
     m_lineFade = 0;
+    m_dirty = true;
+}
+
+void PlayerWindow::showNotice(const std::string& notice) {
+    m_notice = notice;
+    m_noticeTicks = kNoticeTicks;
+    m_collapsed = true;
+    m_lineFade = 0;
+    updateInformationText();
     m_dirty = true;
 }
 
@@ -185,12 +200,18 @@ void PlayerWindow::toggleExtension() {
 
 // ---------------------------------------------------------------- mouse
 
+void PlayerWindow::showHelpForPointer() {
+    // Over no control, the display area's help lists the keys.
+    const int item = m_hover != 0 ? m_hover : (m_mouseInDisplay ? kHelpItemKeys : 0);
+    if (settings().toolTips && m_hooks.showHelp) {
+        m_hooks.showHelp(kPlayerHelpArea, item);
+    }
+}
+
 void PlayerWindow::setHover(int id) {
     const int before = m_hover;
     m_hover = id;
-    if (settings().toolTips && m_hooks.showHelp) {
-        m_hooks.showHelp(kPlayerHelpArea, id);
-    }
+    showHelpForPointer();
     if ((before == kCtlJoin || id == kCtlJoin) && m_hooks.repaintVideoWindow) {
         m_hooks.repaintVideoWindow();
     }
@@ -201,10 +222,11 @@ void PlayerWindow::setHover(int id) {
 
 void PlayerWindow::onMouseMove(int px, int py) {
     const bool inDisplay = rectHit(layout().display, px, py);
+    const bool enteredOrLeft = inDisplay != m_mouseInDisplay;
     m_mouseInDisplay = inDisplay;
     if (inDisplay) {
         m_outsideTicks = 0;
-        if (m_collapsed || m_infoFade != 0) {
+        if ((m_collapsed || m_infoFade != 0) && m_noticeTicks == 0) {
             // Back in the display area: the controls return at once.
             m_collapsed = false;
             m_infoFade = 0;
@@ -217,6 +239,8 @@ void PlayerWindow::onMouseMove(int px, int py) {
     const int id = controlUnder(px, py);
     if (id != m_hover) {
         setHover(id);
+    } else if (id == 0 && enteredOrLeft) {
+        showHelpForPointer();
     } else if (m_dirty) {
         Repaint();
         m_dirty = false;
@@ -453,6 +477,12 @@ void PlayerWindow::tick() {
         return;
     }
     syncSlider();
+    if (m_noticeTicks > 0 && --m_noticeTicks == 0) {
+        // The notice is over: the face goes back to what the pointer asks for.
+        m_collapsed = !m_mouseInDisplay && m_collapsed;
+        updateInformationText();
+        m_dirty = true;
+    }
     const bool listShown = m_hooks.listWindowVisible && m_hooks.listWindowVisible();
     if (!listShown && !m_mouseInDisplay && m_pressed == 0) {
         if (++m_outsideTicks > kCollapseTicks && !m_collapsed) {
@@ -499,8 +529,8 @@ void PlayerWindow::tick() {
 bool PlayerWindow::animating() const {
     const bool listShown = m_hooks.listWindowVisible && m_hooks.listWindowVisible();
     const bool counting = !listShown && !m_mouseInDisplay && m_pressed == 0 && !m_collapsed;
-    return m_dirty || counting || m_infoFade != (m_collapsed ? 255 : 0) || (m_collapsed && m_lineFade < 255) ||
-           m_volumeHighlight > 0 || m_extension->animating();
+    return m_dirty || counting || m_noticeTicks > 0 || m_infoFade != (m_collapsed ? 255 : 0) ||
+           (m_collapsed && m_lineFade < 255) || m_volumeHighlight > 0 || m_extension->animating();
 }
 
 void PlayerWindow::extensionTick() {
@@ -569,6 +599,20 @@ MessageResult PlayerWindow::WindowProc(std::uint32_t message, std::uintptr_t wpa
             dropFiles(*reinterpret_cast<const std::vector<std::string>*>(wparam));
         }
         return 0;
+    case kMsgKeyDown:
+    case kMsgKeyUp:
+        onKey(static_cast<int>(wparam), message == kMsgKeyDown);
+        if (m_dirty && Exists()) {
+            Repaint();
+            m_dirty = false;
+        }
+        return 0;
+    case kMsgActivate:
+        if (wparam == 0) {
+            // Ctrl let go in another window is never seen here.
+            m_controlHeld = false;
+        }
+        break;
     case kMsgClose:
         if (CanClose()) {
             DestroyPlatformWindow();

@@ -115,6 +115,12 @@ public:
     // The current item's picture for the information face (scaled to fit);
     // an empty one brings the default picture back.
     void setPicture(const CImage32& picture);
+    // Shows `notice` in place of the item's title on the information face for
+    // a few seconds, wherever the pointer is.
+    void showNotice(const std::string& notice);
+    bool noticeShown() const { return m_noticeTicks > 0; }
+    // The first line of the information face.
+    const std::string& informationTitle() const { return m_titleLine; }
     // The open-media-files command: `add` is the add variant of the list
     // window ("Add Media Files"), which keeps the list.
     void openMediaFiles(bool add = false);
@@ -171,6 +177,9 @@ private:
     void onLeftButtonUp(int px, int py);
     void onDoubleClick(int px, int py);
     void onWheel(int delta);
+    // A key pressed or let go while one of the player's windows has the focus.
+    void onKey(int virtualKey, bool down);
+    void showHelpForPointer();
     void onMouseLeave();
     void setHover(int id);
     void runCommand(int id);
@@ -214,7 +223,10 @@ private:
     int m_infoFade = 0;
     int m_outsideTicks = 0;
     bool m_mouseInDisplay = false;
-    int m_lineFade = 0;  // the lines fade in from 0 to 255
+    bool m_controlHeld = false;  // Ctrl is down (from its own key messages)
+    std::string m_notice;
+    int m_noticeTicks = 0;  // ticks the notice still shows
+    int m_lineFade = 0;     // the lines fade in from 0 to 255
     std::string m_titleLine;
     std::string m_detailLine;
     CImage32 m_picture;  // 48 x 48

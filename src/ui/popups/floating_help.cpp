@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "player/player_controller.h"
 #include "core/i18n.h"
 #include "core/settings.h"
 #include "player/player_controller.h"
@@ -129,6 +130,10 @@ private:
 };
 
 std::string_view helpText(int area, int item, bool random, int repeat) {
+    // The main window's display area, over no control: its keys.
+    if (area == kHelpAreaMain && item == 17) {
+        return tr("Space play/pause · ←/→ 5 s back/on · ↑/↓ volume · Ctrl+O open files");
+    }
     if (area == kHelpAreaMain && item == 13) {
         return random ? tr("Random order") : tr("List order");
     }

@@ -171,6 +171,45 @@ TEST_F(GuiFixture, EditBoxKeysColoursLimitAndInputMethod) {
     CWindowBase::PumpMessages();
 }
 
+struct KeyRecordingFrame : CFrameWindow {
+    std::vector<int> keys;
+    MessageResult WindowProc(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) override {
+        if (message == kMsgKeyDown) {
+            keys.push_back(static_cast<int>(wparam));
+        }
+        return CFrameWindow::WindowProc(message, wparam, lparam);
+    }
+};
+
+// Keys reach the window, except those typed into its edit box, even the
+// ones the box leaves unhandled (Up, Down); Ctrl still passes.
+TEST(GuiKeys, KeysTypedIntoAnEditBoxStayThere) {
+    ensureApplication();
+    KeyRecordingFrame window;
+    window.SetRect(40, 30, 300, 120);
+    ASSERT_TRUE(window.ShowFrame(nullptr, nullptr, 4));
+    CWindowBase::PumpMessages();
+    using ui::testhooks::Key;
+    ui::testhooks::pressKey(*window.surface, Key::Space);
+    ui::testhooks::pressKey(*window.surface, Key::Up);
+    ui::testhooks::pressKey(*window.surface, Key::O, true);
+    EXPECT_EQ(window.keys, (std::vector<int>{kVkSpace, kVkUp, kVkControl, 'O'}));
+
+    CEditBox edit;
+    edit.SetRect(10, 40, 200, 22);
+    ASSERT_TRUE(edit.CreateEdit(&window, 0));
+    edit.Focus();
+    window.keys.clear();
+    for (const Key key : {Key::Space, Key::Up, Key::Down, Key::Left}) {
+        ui::testhooks::pressKey(*window.surface, key);
+    }
+    ui::testhooks::pressKey(*window.surface, Key::O, true);
+    EXPECT_EQ(window.keys, std::vector<int>{kVkControl});
+    EXPECT_EQ(edit.GetText(), " ");
+    window.DestroyPlatformWindow();
+    CWindowBase::PumpMessages();
+}
+
 struct QuitOnMessage : CFrameWindow {
     int idles = 0;
     MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {

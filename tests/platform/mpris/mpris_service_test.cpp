@@ -258,6 +258,18 @@ TEST_F(MprisServiceTest, ClientsSeeTheNameIdentityStatusAndMetadata) {
     // The artist is a list of names, as the metadata convention wants.
     EXPECT_NE(reply.find("array ["), std::string::npos) << reply;
     EXPECT_EQ(reply.find("xesam:album"), std::string::npos) << "an empty album is left out";
+    EXPECT_EQ(reply.find("xesam:trackNumber"), std::string::npos) << "an unknown track number is left out";
+
+    metadata.album = "专辑";
+    metadata.trackNumber = 4;
+    metadata.artPath = "/tmp/cover a.jpg";
+    m_service.setMetadata(metadata);
+    const std::string more = getProperty("org.mpris.MediaPlayer2.Player", "Metadata");
+    EXPECT_NE(more.find("string \"专辑\""), std::string::npos) << more;
+    const std::size_t number = more.find("\"xesam:trackNumber\"");
+    ASSERT_NE(number, std::string::npos) << more;
+    EXPECT_NE(more.substr(number, 80).find("int32 4"), std::string::npos) << more;
+    EXPECT_NE(more.find("string \"file:///tmp/cover%20a.jpg\""), std::string::npos) << more;
 
     // Introspection names both interfaces, so generic clients can find them.
     const std::string xml = send("org.freedesktop.DBus.Introspectable.Introspect");

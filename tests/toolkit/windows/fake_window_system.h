@@ -82,6 +82,7 @@ struct FakeNativeWindow : ui::NativeWindow {
     bool dragsAccepted = false;
     std::vector<ui::DragOffer> offers;
     std::function<std::uint32_t(const ui::DragOffer&)> onDrag;
+    void setTitle(const std::string& title) override { options.title = title; }
 };
 
 struct FakeTrayIcon : ui::TrayIcon {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/i18n.h"
 #include "ui/popups/floating_help.h"
 #include "ui/popups/volume_popup.h"
 
@@ -31,10 +32,12 @@ TEST(FloatingHelpText, TableAndPlayOrderTexts) {
         {4, 4, false, 0, "重命名  播放列表"},
         {5, 1, false, 0, "调整歌词时间 (使用鼠标滚轮)"},
         {5, 3, false, 0, "开启 / 关闭  控制窗口"},
+        // The main window's display area, over no control: the keys.
+        {1, 17, false, 0, tr("Space play/pause · ←/→ 5 s back/on · ↑/↓ volume · Ctrl+O open files")},
         // Pairs without a text.
         {0, 0, false, 0, ""},
         {1, 0, false, 0, ""},
-        {1, 17, false, 0, ""},
+        {1, 18, false, 0, ""},
         {2, 1, false, 0, ""},
         {5, 2, false, 0, ""},
         {6, 1, false, 0, ""},

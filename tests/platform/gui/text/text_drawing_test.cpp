@@ -78,6 +78,48 @@ TEST_F(TextTest, MeasureSplitsAtLineFeeds) {
     EXPECT_EQ(MeasureText(uncreated, "ab").width, 0);
 }
 
+// A text too wide for its place keeps its beginning and ends in "…".
+TEST_F(TextTest, ElideTextKeepsTheStartAndCutsAtTheEnd) {
+    const std::string ellipsis = "\u2026";
+    struct Case {
+        const char* name;
+        std::string text;
+        int width;
+    };
+    const Case cases[] = {
+        {"fits as it is", "Short title", 200},
+        {"Latin", "Not a valid TYER frame, that used to be the year", 120},
+        {"CJK: whole characters", "没有可以播放的文件没有可以播放的文件", 60},
+        {"cut after a space", "aaaa bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb", 0},
+        {"narrower than the ellipsis", "abc", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int width = c.width > 0 ? c.width : MeasureText(font, "aaaa " + ellipsis).width + 1;
+        const std::string fitted = ElideText(font, c.text, width);
+        EXPECT_LE(MeasureText(font, fitted).width, width);
+        if (MeasureText(font, c.text).width <= width) {
+            EXPECT_EQ(fitted, c.text);
+        } else if (!fitted.empty()) {
+            ASSERT_GE(fitted.size(), ellipsis.size());
+            EXPECT_EQ(fitted.substr(fitted.size() - ellipsis.size()), ellipsis);
+            const std::string kept = fitted.substr(0, fitted.size() - ellipsis.size());
+            EXPECT_EQ(c.text.compare(0, kept.size(), kept), 0) << kept;
+            EXPECT_NE(kept.back(), ' ');
+            // Nothing longer would fit: one more character is too wide.
+            if (kept.size() < c.text.size() && c.text[kept.size()] != ' ') {
+                std::size_t next = kept.size() + 1;
+                while (next < c.text.size() && (static_cast<unsigned char>(c.text[next]) & 0xC0) == 0x80) {
+                    ++next;
+                }
+                EXPECT_GT(MeasureText(font, c.text.substr(0, next) + ellipsis).width, width);
+            }
+        } else {
+            EXPECT_GT(MeasureText(font, ellipsis).width, width);
+        }
+    }
+}
+
 TEST_F(TextTest, AmpersandIsDrawnWithoutPrefixProcessing) {
     const TextSize withAmpersand = MeasureText(font, "A&B");
     const TextSize letters = MeasureText(font, "AB");

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "player_fixture.h"
+#include "core/i18n.h"
+#include "ui/player/player_keys.h"
 #include "support/test_support.h"
 
 namespace player_test {
@@ -196,6 +198,74 @@ TEST_F(PlayerFixture, PlayPauseKeyAndSeekSlider) {
     EXPECT_GT(graph.position, 180LL * 10000000 / 2);
 }
 
+TEST(PlayerKeys, CommandsAndSeekTargets) {
+    const struct {
+        int key;
+        bool control;
+        PlayerKey command;
+    } keys[] = {
+        {kVkSpace, false, PlayerKey::PlayPause}, {kVkLeft, false, PlayerKey::SeekBack},
+        {kVkRight, false, PlayerKey::SeekOn},    {kVkUp, false, PlayerKey::VolumeUp},
+        {kVkDown, false, PlayerKey::VolumeDown}, {'O', true, PlayerKey::OpenFiles},
+        {'O', false, PlayerKey::None},           {kVkSpace, true, PlayerKey::None},
+        {kVkReturn, false, PlayerKey::None},
+    };
+    for (const auto& k : keys) {
+        EXPECT_EQ(playerKeyCommand(k.key, k.control), k.command) << k.key << " " << k.control;
+    }
+    // 5 s is 25 slider units; kept within the item.
+    EXPECT_EQ(seekKeyTarget(100, 900, true), 125);
+    EXPECT_EQ(seekKeyTarget(100, 900, false), 75);
+    EXPECT_EQ(seekKeyTarget(10, 900, false), 0);
+    EXPECT_EQ(seekKeyTarget(890, 900, true), 900);
+}
+
+// The keys while the main window has the focus: Space pauses and plays,
+// Right and Left seek 5 s on and back, Up and Down turn the volume as the
+// wheel does, Ctrl+O opens files.
+TEST_F(PlayerFixture, KeysPlaySeekTurnTheVolumeAndOpen) {
+    listVisible = true;
+    addFile("three-minutes.mp3", 180);
+    list.setPlaying(0);
+    window.mediaCommand(PlayerWindow::kMediaPlayPause);
+    tick(30);
+    ASSERT_TRUE(controller.wasRunning);
+    using ui::testhooks::Key;
+    ui::testhooks::pressKey(native(), Key::Space);
+    tick(30);
+    EXPECT_FALSE(controller.wasRunning);
+    ui::testhooks::pressKey(native(), Key::Space);
+    tick(30);
+    ASSERT_TRUE(controller.wasRunning);
+
+    const std::int64_t before = graph.position;
+    ui::testhooks::pressKey(native(), Key::Right);
+    tick(30);
+    EXPECT_GE(graph.position - before, 50000000);  // 5 s on, and the ticks since
+    const std::int64_t later = graph.position;
+    ui::testhooks::pressKey(native(), Key::Left);
+    tick(1);
+    ui::testhooks::pressKey(native(), Key::Left);
+    tick(30);
+    EXPECT_LT(graph.position, later - 50000000);
+
+    const int volume = controller.volume;
+    const int popUps = volumePopUps;
+    ui::testhooks::pressKey(native(), Key::Up);
+    EXPECT_EQ(controller.volume, volume + 2);
+    ui::testhooks::pressKey(native(), Key::Down);
+    ui::testhooks::pressKey(native(), Key::Down);
+    EXPECT_EQ(controller.volume, volume - 2);
+    EXPECT_EQ(volumePopUps, popUps + 3);
+
+    chosenFiles = {};
+    ui::testhooks::pressKey(native(), Key::O);
+    EXPECT_TRUE(dialogTitles.empty());
+    ui::testhooks::pressKey(native(), Key::O, true);
+    ASSERT_EQ(dialogTitles.size(), 1u);
+    EXPECT_EQ(dialogTitles[0], "打开媒体文件");
+}
+
 TEST_F(PlayerFixture, RandomButtonShowsItsPieceAndText) {
     controller.random = true;
     window.invalidate();
@@ -283,6 +353,30 @@ TEST_F(PlayerFixture, DroppedFilesAreAddedAndTheFirstPlays) {
     ASSERT_FALSE(graph.opened.empty());
     EXPECT_EQ(graph.opened.back(), dropped[0]);
     EXPECT_EQ(list.playingPosition(), 5);
+}
+
+// A list of which nothing can be opened says so on the face for a few
+// seconds, whether the pointer is on the display area or not.
+TEST_F(PlayerFixture, NothingToPlayIsShown) {
+    list.append(MediaItem{});
+    list.itemAt(0).path = "/music/gone1.mp3";
+    list.append(MediaItem{});
+    list.itemAt(1).path = "/music/gone2.mp3";
+    const PlayerLayout l = window.layout();
+    mouse(MouseAction::Move, l.display.left + 10, l.display.top + 5);
+    // As the command line starts a list: each item is tried in turn.
+    EXPECT_FALSE(controller.playFrom(0));
+    tick();
+    ASSERT_TRUE(window.noticeShown());
+    EXPECT_EQ(window.informationTitle(), tr("Nothing to play"));
+    tick(20);
+    EXPECT_GT(window.informationFade(), 200);  // shown, with the pointer on the display area
+    tick(100);
+    EXPECT_FALSE(window.noticeShown());
+    EXPECT_NE(window.informationTitle(), tr("Nothing to play"));
+    // Play on such a list says so again.
+    click(kCtlPlay);
+    EXPECT_TRUE(window.noticeShown());
 }
 
 TEST_F(PlayerFixture, OpenDialogReplacesTheListAndCancelKeepsIt) {
