@@ -26,6 +26,8 @@
 #include "ui/popups/floating_help.h"
 #include "toolkit/theme_colours.h"
 #include "ui/popups/volume_popup.h"
+#include "ui/modal_phase.h"
+#include "ui/selection/selection_dialog.h"
 #include "toolkit/theme.h"
 #include "toolkit/windows/owner_window.h"
 
@@ -65,6 +67,8 @@ private:
     void createWindows();
     void createPlaylistWindow();
     void toggleListWindow();
+    // The main windows while a dialog of the program is open.
+    void enableMainWindows(bool enabled);
     void restoreCurrentList();
     void addCommandLine(const std::vector<std::string>& files);
     void saveCurrentList();
@@ -100,14 +104,13 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     applyWindowColour(s.windowColor);
     applyBacklightColour(s.backLightColor);
     applyClickColour(s.highLightColor);
-    // The selection dialog does not exist yet: lookups choose by themselves.
-    setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
-                           const std::string& path,
-                           int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
     createWindows();
     if (!m_player->Exists()) {
         return tr("cannot show a window (is there a display?)");
     }
+    // A choice that is not automatic is the user's, in the selection dialog.
+    setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery&, const std::string& path,
+                           int timeBegin) { return selectMusicInfo(candidates, path, timeBegin); });
     restoreCurrentList();
     if (!options.files.empty()) {
         addCommandLine(options.files);
@@ -180,11 +183,30 @@ void DesktopApp::createWindows() {
         controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
     installVolumePopUp(m_volume.get());
 
+    setModalPhaseWindows([this](bool enabled) { enableMainWindows(enabled); });
+    SelectionDialogHooks selection;
+    selection.owner = &m_owner;
+    selection.resetLyrics = [this] { m_core.lyrics().reset(); };
+    selection.raiseMainWindow = [this] { m_player->Activate(); };
+    setSelectionDialogHooks(std::move(selection));
+
     if (s.topmostWindow) {
         m_owner.SetTopmost(true);
         m_player->SetTopmost(true);
     }
     m_player->Activate();
+}
+
+void DesktopApp::enableMainWindows(bool enabled) {
+    if (!enabled) {
+        hideHelp();
+    }
+    CWindowBase* windows[] = {m_player.get(), m_player ? &m_player->extension() : nullptr, m_playlistWindow.get()};
+    for (CWindowBase* window : windows) {
+        if (window != nullptr && window->Exists()) {
+            window->Enable(enabled);
+        }
+    }
 }
 
 void DesktopApp::createPlaylistWindow() {
@@ -434,6 +456,10 @@ void DesktopApp::runShutdown() {
     }
     m_shutDown = true;
     m_mpris.stop();
+    // Nothing may open a dialog over windows that are going.
+    setCandidateChooser({});
+    setSelectionDialogHooks({});
+    setModalPhaseWindows({});
     m_core.controller().closeMedia();
     saveCurrentList();
     m_lists.save();
