@@ -14,7 +14,9 @@
 
 #include "platform/gui/test_hooks.h"
 #include "platform/gui/window_application.h"
+#include "core/tick.h"
 #include "platform/main_loop.h"
+#include "support/fake_playback_graph.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/frame_window.h"
 #include "support/offscreen_application.h"
@@ -231,6 +233,97 @@ TEST_F(GuiFixture, ModalLoopKeepsTheApplicationTickGoing) {
     EXPECT_EQ(loop.run(), 7);
     EXPECT_EQ(ticks, 2);
     EXPECT_FALSE(modal.Exists());
+    CWindowBase::PumpMessages();
+}
+
+// Ends a modal loop from another thread after a long wait, should nothing
+// else end it (a test that fails must not hang).
+struct Watchdog {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread thread;
+    explicit Watchdog(WindowHandle modal) {
+        thread = std::thread([this, modal] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!ended.wait_for(guard, std::chrono::seconds(20), [this] { return done; })) {
+                PostWindowMessage(modal, kMsgUser + 1, 0, 0);
+            }
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        ended.notify_all();
+        thread.join();
+    }
+};
+
+TEST_F(GuiFixture, ModalLoopOpenedFromTheTickKeepsTicking) {
+    static int argc = 1;
+    static char name[] = "test_platform_gui";
+    static char* argv[] = {name, nullptr};
+    MainLoop loop(argc, argv);
+    QuitOnMessage modal;
+    modal.SetRect(100, 100, 300, 120);
+    ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
+    const Watchdog watchdog(modal.handle);
+    int depth = 0;
+    int nested = 0;
+    // Qt holds back the tick's own timer while its handler runs: only the
+    // modal loop can tick now, and only it can end itself.
+    loop.setTick([&] {
+        if (depth > 0) {
+            if (++nested == 3) {
+                modal.DestroyPlatformWindow();
+            }
+            return;
+        }
+        ++depth;
+        modal.RunModalLoop();
+        --depth;
+        loop.quit(nested);
+    });
+    EXPECT_EQ(loop.run(), 3);
+    CWindowBase::PumpMessages();
+}
+
+// A modal loop opened from input: the loop's timer and the modal loop both
+// ask for the tick, which runs once for each time it is due.
+struct ClockModal : QuitOnMessage {
+    FakeClock* clock = nullptr;
+    void OnIdle() override {
+        clock->now += TickScheduler::kPeriodMs;
+        if (++idles == 20) {
+            DestroyPlatformWindow();
+        }
+    }
+};
+
+TEST_F(GuiFixture, ADueTickRunsOnceWhoeverAsks) {
+    static int argc = 1;
+    static char name[] = "test_platform_gui";
+    static char* argv[] = {name, nullptr};
+    FakeClock clock;
+    MainLoop loop(argc, argv, clock);
+    ClockModal modal;
+    modal.clock = &clock;
+    modal.SetRect(100, 100, 300, 120);
+    ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
+    ModalOpener opener;
+    opener.modal = &modal;
+    opener.loop = &loop;
+    ASSERT_TRUE(opener.CreateChild(&frame));
+    std::vector<std::uint32_t> dueTimes;
+    loop.setTick([&] { dueTimes.push_back(clock.now); });
+    PostWindowMessage(opener.handle, kMsgUser + 2, 0, 0);
+    EXPECT_EQ(loop.run(), 7);
+    EXPECT_FALSE(dueTimes.empty());
+    for (std::size_t i = 1; i < dueTimes.size(); ++i) {
+        EXPECT_LT(dueTimes[i - 1], dueTimes[i]) << i;
+    }
     CWindowBase::PumpMessages();
 }
 
