@@ -15,7 +15,7 @@ const std::array<SelectionColumn, 9> kSelectionColumns = {{
     {trNoop("Language"), 68, CellAlign::Left},
     {trNoop("Genre"), 68, CellAlign::Left},
     {trNoop("Lyric size"), 80, CellAlign::Right},
-    {trNoop("Lyric language"), 80, CellAlign::Left},
+    {trNoop("Lyric lang."), 80, CellAlign::Left},
     {trNoop("Lyric editor"), 96, CellAlign::Left},
     {trNoop("Lyric date"), 110, CellAlign::Centre},
 }};
@@ -164,7 +164,7 @@ bool SelectionDialog::open(CWindowBase* owner) {
     rows.RowsChanged();
 
     const Settings& s = settings();
-    m_checkBox.text = tr("Don't ask again, just choose automatically");
+    m_checkBox.text = tr("Don't ask again, choose automatically");
     m_checkBox.checked = s.autoSelectDownloadMusicInfo;
     m_checkBox.SetRect(kCheckBoxRect.left, kCheckBoxRect.top, kCheckBoxRect.width, kCheckBoxRect.height);
     m_download.text = tr("Download");
@@ -249,6 +249,10 @@ void SelectionDialog::PaintBackground() {
     const int w = canvas.width;
     const int h = canvas.height;
     DrawPanelBackground(canvas, t);
+    // The check box stands on the plain window colour; its rows are plain
+    // across the dialog, so that the bottom gloss begins below it in one line.
+    canvas.SetPen(t.windowColor);
+    canvas.FillRect(1, kCheckBoxRect.top, w - 2, kCheckBoxRect.height);
     canvas.SetPen(0xFF000000);
     canvas.DrawRect(0, 0, w, h);
     canvas.SetPen(0x60FFFFFF);
