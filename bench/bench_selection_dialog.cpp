@@ -4,33 +4,17 @@
 // built, shown with its first paint and destroyed.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "offscreen_windows.h"
 #include "musicinfo/track_signals.h"
 #include "platform/gui/table_peer_bench.h"
-#include "platform/gui/window_application.h"
-#include "toolkit/text.h"
 #include "ui/selection/selection_dialog.h"
 
 namespace {
 
 constexpr int kCandidates = 1000;
-
-WindowApplication& application() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_selection_dialog";
-    static char* argv[] = {name, nullptr};
-    static WindowApplication* app = [] {
-        auto* made = new WindowApplication(argc, argv);
-        ToolkitStartup();
-        TextStartup();
-        return made;
-    }();
-    return *app;
-}
 
 // Candidates as a service answers a common title: the same song in many
 // versions, each with its lyric.
@@ -55,7 +39,7 @@ const std::vector<MusicCandidate>& candidates() {
 }
 
 void BM_SelectMusicInfoToFirstPresent(benchmark::State& state) {
-    application();
+    offscreenBenchApplication();
     trackSignals().set(TrackSignals::current, "/music/song.mp3", -1);
     SelectionDialogHooks hooks;
     // Presented by now: the user's answer comes at once.
@@ -69,7 +53,7 @@ void BM_SelectMusicInfoToFirstPresent(benchmark::State& state) {
 BENCHMARK(BM_SelectMusicInfoToFirstPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QTableWidgetToFirstPresent(benchmark::State& state) {
-    application();
+    offscreenBenchApplication();
     std::vector<std::string> headers;
     std::vector<int> widths;
     for (const SelectionColumn& column : kSelectionColumns) {

@@ -247,20 +247,11 @@ void SelectionDialog::PaintBackground() {
     }
     const Theme& t = *theme;
     const int w = canvas.width;
-    const int h = canvas.height;
-    DrawPanelBackground(canvas, t);
+    DrawDialogBackground(canvas, t, text);
     // The check box stands on the plain window colour; its rows are plain
     // across the dialog, so that the bottom gloss begins below it in one line.
     canvas.SetPen(t.windowColor);
-    canvas.FillRect(1, kCheckBoxRect.top, w - 2, kCheckBoxRect.height);
-    canvas.SetPen(0xFF000000);
-    canvas.DrawRect(0, 0, w, h);
-    canvas.SetPen(0x60FFFFFF);
-    canvas.DrawRect(1, 1, w - 2, h - 2);
-    if (t.mainFont != nullptr) {
-        canvas.SetPen(t.windowColor + 0x808080);
-        DrawText(canvas, *t.mainFont, text, 0, 0, w, kTitleHeight, kDtCaption);
-    }
+    canvas.FillRect(3, kCheckBoxRect.top, w - 6, kCheckBoxRect.height);
     // The list's frame, and the row of the buttons.
     canvas.SetPen(0x30FFFFFF);
     canvas.DrawRect(kListRect.left - 1, kListRect.top - 1, kListRect.width + 2, kListRect.height + 2);

@@ -30,6 +30,18 @@ void ensureApplication() {
     ToolkitStartup();
 }
 
+// What the main loops of these tests are made with (they run on the window
+// application, which keeps the arguments).
+struct LoopArguments {
+    int argc = 1;
+    char name[18] = "test_platform_gui";
+    char* argv[2] = {name, nullptr};
+};
+LoopArguments& loopArguments() {
+    static LoopArguments arguments;
+    return arguments;
+}
+
 struct GuiFixture : ::testing::Test {
     CFrameWindow frame;
     void SetUp() override {
@@ -175,6 +187,7 @@ TEST_F(GuiFixture, EditBoxKeysColoursLimitAndInputMethod) {
 
 struct QuitOnMessage : CFrameWindow {
     int idles = 0;
+    FakeClock* clock = nullptr;  // moved on by each idle call when set
     MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
         if (m == kMsgUser + 1) {
             DestroyPlatformWindow();
@@ -182,7 +195,12 @@ struct QuitOnMessage : CFrameWindow {
         }
         return CFrameWindow::WindowProc(m, w, l);
     }
-    void OnIdle() override { ++idles; }
+    void OnIdle() override {
+        ++idles;
+        if (clock != nullptr) {
+            clock->now += TickScheduler::kPeriodMs;
+        }
+    }
 };
 
 TEST_F(GuiFixture, ModalLoopEndsOnMessagePostedFromAnotherThread) {
@@ -211,27 +229,33 @@ struct ModalOpener : CWindowBase {
 };
 
 TEST_F(GuiFixture, ModalLoopKeepsTheApplicationTickGoing) {
-    static int argc = 1;
-    static char name[] = "test_platform_gui";
-    static char* argv[] = {name, nullptr};
-    MainLoop loop(argc, argv);  // runs on the window application
+    // The clock moves only with the modal loop's idle calls; the loop's own
+    // timer and the modal loop both ask for the tick, which runs once for
+    // each time it is due.
+    FakeClock clock;
+    MainLoop loop(loopArguments().argc, loopArguments().argv, clock);  // runs on the window application
     QuitOnMessage modal;
+    modal.clock = &clock;
     modal.SetRect(100, 100, 300, 120);
     ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
     ModalOpener opener;
     opener.modal = &modal;
     opener.loop = &loop;
     ASSERT_TRUE(opener.CreateChild(&frame));
-    int ticks = 0;
+    std::vector<std::uint32_t> dueTimes;
     // Only the application's tick can end this modal loop.
     loop.setTick([&] {
-        if (++ticks == 2) {
+        dueTimes.push_back(clock.now);
+        if (dueTimes.size() == 5) {
             modal.DestroyPlatformWindow();
         }
     });
     PostWindowMessage(opener.handle, kMsgUser + 2, 0, 0);
     EXPECT_EQ(loop.run(), 7);
-    EXPECT_EQ(ticks, 2);
+    ASSERT_EQ(dueTimes.size(), 5u);
+    for (std::size_t i = 1; i < dueTimes.size(); ++i) {
+        EXPECT_LT(dueTimes[i - 1], dueTimes[i]) << i;
+    }
     EXPECT_FALSE(modal.Exists());
     CWindowBase::PumpMessages();
 }
@@ -262,10 +286,7 @@ struct Watchdog {
 };
 
 TEST_F(GuiFixture, ModalLoopOpenedFromTheTickKeepsTicking) {
-    static int argc = 1;
-    static char name[] = "test_platform_gui";
-    static char* argv[] = {name, nullptr};
-    MainLoop loop(argc, argv);
+    MainLoop loop(loopArguments().argc, loopArguments().argv);
     QuitOnMessage modal;
     modal.SetRect(100, 100, 300, 120);
     ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
@@ -290,43 +311,6 @@ TEST_F(GuiFixture, ModalLoopOpenedFromTheTickKeepsTicking) {
     CWindowBase::PumpMessages();
 }
 
-// A modal loop opened from input: the loop's timer and the modal loop both
-// ask for the tick, which runs once for each time it is due.
-struct ClockModal : QuitOnMessage {
-    FakeClock* clock = nullptr;
-    void OnIdle() override {
-        clock->now += TickScheduler::kPeriodMs;
-        if (++idles == 20) {
-            DestroyPlatformWindow();
-        }
-    }
-};
-
-TEST_F(GuiFixture, ADueTickRunsOnceWhoeverAsks) {
-    static int argc = 1;
-    static char name[] = "test_platform_gui";
-    static char* argv[] = {name, nullptr};
-    FakeClock clock;
-    MainLoop loop(argc, argv, clock);
-    ClockModal modal;
-    modal.clock = &clock;
-    modal.SetRect(100, 100, 300, 120);
-    ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
-    ModalOpener opener;
-    opener.modal = &modal;
-    opener.loop = &loop;
-    ASSERT_TRUE(opener.CreateChild(&frame));
-    std::vector<std::uint32_t> dueTimes;
-    loop.setTick([&] { dueTimes.push_back(clock.now); });
-    PostWindowMessage(opener.handle, kMsgUser + 2, 0, 0);
-    EXPECT_EQ(loop.run(), 7);
-    EXPECT_FALSE(dueTimes.empty());
-    for (std::size_t i = 1; i < dueTimes.size(); ++i) {
-        EXPECT_LT(dueTimes[i - 1], dueTimes[i]) << i;
-    }
-    CWindowBase::PumpMessages();
-}
-
 // On a posted message (from another thread, later), records how many
 // ticks came meanwhile and moves the pointer over itself.
 struct InputProbe : CFrameWindow {
@@ -348,10 +332,7 @@ struct InputProbe : CFrameWindow {
 };
 
 TEST_F(GuiFixture, QuietTicksWaitUntilInputBringsThemBack) {
-    static int argc = 1;
-    static char name[] = "test_platform_gui";
-    static char* argv[] = {name, nullptr};
-    MainLoop loop(argc, argv);
+    MainLoop loop(loopArguments().argc, loopArguments().argv);
     int ticks = 0;
     InputProbe probe;
     probe.ticks = &ticks;

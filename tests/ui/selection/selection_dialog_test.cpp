@@ -12,13 +12,10 @@
 #include "core/settings.h"
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/track_signals.h"
+#include "ui/selection/selection_fixture.h"
 #include "toolkit/windows/fake_window_system.h"
-#include "ui/modal_phase.h"
 
 namespace {
-
-constexpr int kHeader = 19;
-constexpr int kRow = 19;
 
 std::vector<MusicCandidate> candidates(int n) {
     std::vector<MusicCandidate> made(static_cast<std::size_t>(n));
@@ -31,50 +28,14 @@ std::vector<MusicCandidate> candidates(int n) {
     return made;
 }
 
-// Window coordinates of the middle of a row's first cell.
-int rowY(int row) {
-    return SelectionDialog::kListRect.top + kHeader + row * kRow + kRow / 2;
-}
 constexpr int kCellX = SelectionDialog::kListRect.left + 40;
 
-struct SelectionDialogTest : ::testing::Test {
+struct SelectionDialogTest : SelectionDialogFixture {
     ScopedFakeWindowSystem fake;
-    CWindowBase owner;
-    int lyricResets = 0;
-    int raises = 0;
-    int shownRows = -1;
 
     void SetUp() override {
         ToolkitStartup();
-        settings() = Settings{};
-        trackSignals().set(TrackSignals::current, "/a.mp3", 500);
-        owner.SetRect(0, 0, 100, 100);
-        ASSERT_TRUE(owner.CreatePopup(nullptr, nullptr));
-    }
-    void TearDown() override {
-        setSelectionDialogHooks({});
-        trackSignals().clear(TrackSignals::current);
-        owner.DestroyPlatformWindow();
-    }
-
-    // `act` runs on each dialog once it is shown, before its loop.
-    void onShown(std::function<void(SelectionDialog&)> act) {
-        SelectionDialogHooks hooks;
-        hooks.owner = &owner;
-        hooks.resetLyrics = [this] { ++lyricResets; };
-        hooks.raiseMainWindow = [this] { ++raises; };
-        hooks.shown = [this, act = std::move(act)](SelectionDialog& dialog) {
-            shownRows = dialog.list().RowCount();
-            EXPECT_EQ(openSelectionDialog(), &dialog);
-            EXPECT_TRUE(modalPhaseActive());
-            act(dialog);
-        };
-        setSelectionDialogHooks(std::move(hooks));
-    }
-    int select(const std::vector<MusicCandidate>& list, std::function<void(SelectionDialog&)> act,
-               const std::string& path = "/a.mp3", int timeBegin = 500) {
-        onShown(std::move(act));
-        return selectMusicInfo(list, path, timeBegin);
+        SelectionDialogFixture::SetUp();
     }
 };
 

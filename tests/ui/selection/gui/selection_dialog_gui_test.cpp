@@ -23,6 +23,7 @@
 #include "musicinfo/musicinfo_fixture.h"
 #include "musicinfo/track_signals.h"
 #include "platform/gui/test_hooks.h"
+#include "ui/selection/selection_fixture.h"
 #include "platform/main_loop.h"
 #include "player/player_controller.h"
 #include "support/fake_playback_graph.h"
@@ -31,13 +32,6 @@
 namespace {
 
 using ui::testhooks::MouseAction;
-
-constexpr int kHeader = 19;
-constexpr int kRow = 19;
-
-int rowY(int row) {
-    return SelectionDialog::kListRect.top + kHeader + row * kRow + kRow / 2;
-}
 
 struct Box {
     int left, top, right, bottom;  // exclusive right and bottom
@@ -49,33 +43,15 @@ Box firstRowCell(int column) {
     for (int i = 0; i < column; ++i) {
         left += kSelectionColumns[static_cast<std::size_t>(i)].width;
     }
-    const int top = SelectionDialog::kListRect.top + kHeader;
-    return {left, top, left + kSelectionColumns[static_cast<std::size_t>(column)].width, top + kRow};
+    const int top = SelectionDialog::kListRect.top + SelectionDialogFixture::kHeader;
+    return {left, top, left + kSelectionColumns[static_cast<std::size_t>(column)].width,
+            top + SelectionDialogFixture::kRow};
 }
 
-struct SelectionDialogGui : ::testing::Test {
-    CWindowBase owner;
-
+struct SelectionDialogGui : SelectionDialogFixture {
     void SetUp() override {
         offscreenWindows();
-        settings() = Settings{};
-        trackSignals().set(TrackSignals::current, "/a.mp3", -1);
-        owner.SetRect(0, 0, 100, 100);
-        ASSERT_TRUE(owner.CreatePopup(nullptr, nullptr));
-    }
-    void TearDown() override {
-        setSelectionDialogHooks({});
-        trackSignals().clear(TrackSignals::current);
-        owner.DestroyPlatformWindow();
-        CWindowBase::PumpMessages();
-    }
-
-    int select(const std::vector<MusicCandidate>& list, std::function<void(SelectionDialog&)> act) {
-        SelectionDialogHooks hooks;
-        hooks.owner = &owner;
-        hooks.shown = std::move(act);
-        setSelectionDialogHooks(std::move(hooks));
-        return selectMusicInfo(list, "/a.mp3", -1);
+        SelectionDialogFixture::SetUp();
     }
 
     // What the dialog shows with `row0` as its first candidate, pixel by pixel.
