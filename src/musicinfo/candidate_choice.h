@@ -24,6 +24,10 @@ struct LookupQuery {
 // wrapping; 0 when either text is empty after stripping.
 std::uint32_t similarity(std::string_view a, std::string_view b);
 
+// The lyric's size as the choice compares it: the leading decimal digits of
+// `lrc.length` (0 when there are none), unsigned 32-bit, wrapping.
+std::uint32_t lyricLength(const MusicCandidate& candidate);
+
 // similarity(artist) + similarity(title) + similarity(album), wrapping.
 std::uint32_t candidateScore(const MusicCandidate& candidate, const LookupQuery& query);
 

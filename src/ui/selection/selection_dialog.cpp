@@ -4,6 +4,7 @@
 
 #include "core/i18n.h"
 #include "core/settings.h"
+#include "musicinfo/candidate_choice.h"
 #include "musicinfo/track_signals.h"
 #include "toolkit/draw_helpers.h"
 #include "toolkit/text.h"
@@ -51,18 +52,6 @@ namespace {
 
 constexpr int kLyricSizeColumn = 5;
 
-// A lyric size as a number to sort by: its leading decimal digits.
-std::int64_t leadingNumber(const std::string& text) {
-    std::int64_t value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9' || value > (INT64_MAX - 9) / 10) {
-            break;
-        }
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
 }  // namespace
 
 // The list of candidates. It shows the caller's candidates through an
@@ -80,8 +69,15 @@ public:
     }
 
     int RowCount() const override { return static_cast<int>(m_order.size()); }
-    std::string CellText(int row, int column) const override { return cell(row, column); }
-    std::int64_t CellNumber(int row, int column) const override { return leadingNumber(cell(row, column)); }
+    std::string CellText(int row, int column) const override {
+        const MusicCandidate* c = candidate(row);
+        return c != nullptr ? selectionCell(*c, column) : std::string();
+    }
+    // Only the lyric size sorts by number: as the automatic choice reads it.
+    std::int64_t CellNumber(int row, int) const override {
+        const MusicCandidate* c = candidate(row);
+        return c != nullptr ? lyricLength(*c) : 0;
+    }
     void ApplyRowOrder(const std::vector<int>& order) override {
         std::vector<int> sorted;
         sorted.reserve(order.size());
@@ -109,8 +105,9 @@ public:
     }
 
 private:
-    const std::string& cell(int row, int column) const {
-        return selectionCell(m_dialog.m_candidates[static_cast<std::size_t>(candidateAt(row))], column);
+    const MusicCandidate* candidate(int row) const {
+        const int index = candidateAt(row);
+        return index >= 0 ? &m_dialog.m_candidates[static_cast<std::size_t>(index)] : nullptr;
     }
 
     SelectionDialog& m_dialog;
@@ -136,6 +133,10 @@ int SelectionDialog::candidateAt(int row) const {
 }
 
 bool SelectionDialog::open(CWindowBase* owner) {
+    // The box holds the setting from the start: closing, even a failed
+    // opening, writes it back.
+    const Settings& s = settings();
+    m_checkBox.checked = s.autoSelectDownloadMusicInfo;
     const ui::Rect screen = GetScreenRect();
     SetRect(screen.x + (screen.w - kWidth) / 2, screen.y + (screen.h - kHeight) / 2, kWidth, kHeight);
     SetMinTrackSize(1, 1);
@@ -163,9 +164,7 @@ bool SelectionDialog::open(CWindowBase* owner) {
     }
     rows.RowsChanged();
 
-    const Settings& s = settings();
     m_checkBox.text = tr("Don't ask again, choose automatically");
-    m_checkBox.checked = s.autoSelectDownloadMusicInfo;
     m_checkBox.SetRect(kCheckBoxRect.left, kCheckBoxRect.top, kCheckBoxRect.width, kCheckBoxRect.height);
     m_download.text = tr("Download");
     m_download.SetRect(kDownloadRect.left, kDownloadRect.top, kDownloadRect.width, kDownloadRect.height);
