@@ -1,7 +1,11 @@
 // The audio transform against GStreamer's convert/resample/equaliser chain on
 // the same 44.1 kHz stereo 16-bit samples, in multiples of real time per core
 // (seconds of audio per second of process CPU time), and the cost of one
-// spectrum.
+// spectrum. Like is compared with like: resampler=exact (linear
+// interpolation) with audioresample resample-method=linear, resampler=high
+// (a band-limited filter) with audioresample's default windowed sinc. The
+// pair exact / default sinc is the figure this benchmark used to report,
+// kept for comparison: it sets a linear resampler against a sinc one.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -47,9 +51,10 @@ double processCpuSeconds() {
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
-void BM_AudioTransform_TenBands(benchmark::State& state) {
+void runTransform(benchmark::State& state, ResamplerQuality quality) {
     const std::vector<std::int16_t>& samples = testSignal();
     AudioTransformFilter filter;
+    filter.setResamplerQuality(quality);
     filter.checkInputType(pcmMediaType(kChannels, kRate, 16));
     for (int band = 0; band < 10; ++band) {
         filter.setBandGain(band, kBands[band]);
@@ -57,7 +62,7 @@ void BM_AudioTransform_TenBands(benchmark::State& state) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples.data());
     const std::size_t blockBytes = kBlockFrames * kChannels * 2;
     const std::size_t totalBytes = samples.size() * 2;
-    std::vector<std::uint8_t> output(filter.maxOutputBytes(blockBytes));
+    std::vector<std::uint8_t> output(2 * filter.maxOutputBytes(blockBytes) + 65536);
     double audio = 0.0;
     const double start = processCpuSeconds();
     for (auto _ : state) {
@@ -70,21 +75,32 @@ void BM_AudioTransform_TenBands(benchmark::State& state) {
     }
     state.counters["x_realtime_per_core"] = audio / (processCpuSeconds() - start);
 }
+
+void BM_AudioTransform_TenBands(benchmark::State& state) {
+    state.SetLabel("resampler=exact; peer: GStreamer_Linear");
+    runTransform(state, ResamplerQuality::exact);
+}
 BENCHMARK(BM_AudioTransform_TenBands)->Unit(benchmark::kMillisecond);
+
+void BM_AudioTransform_TenBands_High(benchmark::State& state) {
+    state.SetLabel("resampler=high; peer: GStreamer_DefaultSinc");
+    runTransform(state, ResamplerQuality::high);
+}
+BENCHMARK(BM_AudioTransform_TenBands_High)->Unit(benchmark::kMillisecond);
 
 // GStreamer runs on its own streaming threads; process CPU time counts them all.
 // The pipeline is built for every 30-s run (a few milliseconds of its time).
-void BM_GStreamer_ConvertResampleEqualizer(benchmark::State& state) {
+void runGstreamer(benchmark::State& state, bool linear) {
     const std::vector<std::int16_t>& samples = testSignal();
     // The first run builds GStreamer's plugin registry; keep it out of the figures.
-    if (!runGstEqualizerChain({samples.data(), samples.size() / 30}, kChannels, kRate, kBands, kBlockFrames)) {
+    if (!runGstEqualizerChain({samples.data(), samples.size() / 30}, kChannels, kRate, kBands, kBlockFrames, linear)) {
         state.SkipWithError("GStreamer's audioconvert/audioresample/equalizer-10bands are not available");
         return;
     }
     double audio = 0.0;
     const double start = processCpuSeconds();
     for (auto _ : state) {
-        if (!runGstEqualizerChain(samples, kChannels, kRate, kBands, kBlockFrames)) {
+        if (!runGstEqualizerChain(samples, kChannels, kRate, kBands, kBlockFrames, linear)) {
             state.SkipWithError("the GStreamer pipeline failed");
             return;
         }
@@ -92,7 +108,18 @@ void BM_GStreamer_ConvertResampleEqualizer(benchmark::State& state) {
     }
     state.counters["x_realtime_per_core"] = audio / (processCpuSeconds() - start);
 }
-BENCHMARK(BM_GStreamer_ConvertResampleEqualizer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GStreamer_ConvertResampleEqualizer_Linear(benchmark::State& state) {
+    state.SetLabel("audioresample resample-method=linear");
+    runGstreamer(state, true);
+}
+BENCHMARK(BM_GStreamer_ConvertResampleEqualizer_Linear)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GStreamer_ConvertResampleEqualizer_DefaultSinc(benchmark::State& state) {
+    state.SetLabel("audioresample default (sinc); the old peer of resampler=exact");
+    runGstreamer(state, false);
+}
+BENCHMARK(BM_GStreamer_ConvertResampleEqualizer_DefaultSinc)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ComputeSpectrum(benchmark::State& state) {
     ScopeSnapshot source;

@@ -1,11 +1,17 @@
 // Large playlists: saving and loading the own file (against xmllint parsing
-// the same file), removing and moving marked items, and scanning a folder.
+// the same file), opening long lists of each text format and of the own
+// format at growing sizes (the cost of adding must grow with the list, not
+// faster), removing and moving marked items, and scanning a folder.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +19,7 @@
 #include "big_playlist.h"
 #include "library/own_playlist_file.h"
 #include "library/playlist.h"
+#include "platform/ansi_codec.h"
 
 namespace fs = std::filesystem;
 
@@ -80,6 +87,83 @@ void BM_XmllintNoout(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_XmllintNoout)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same n entries as an M3U, a PLS or the own format, written once per
+// size. The entries name files that do not exist (as in a list carried over
+// from another machine), so the measure is the list's own work plus one
+// failed look for a CUE sheet per entry, not the disk.
+const std::string& listFile(const std::string& extension, int n) {
+    static std::map<std::pair<std::string, int>, std::string> files;
+    std::string& file = files[{extension, n}];
+    if (!file.empty()) {
+        return file;
+    }
+    file = (scratch() / ("list" + std::to_string(n) + "." + extension)).string();
+    if (extension == "lpl") {
+        Playlist list;
+        fillBigPlaylist(list, n);
+        savePlaylistFile(list, file);
+        return file;
+    }
+    std::ofstream out(file, std::ios::binary);
+    if (extension == "m3u") {
+        out << "#EXTM3U\n";
+        for (int i = 0; i < n; ++i) {
+            out << "#EXTINF:" << 200 + i % 100 << ",Artist " << i / 12 % 300 << " - Some Title " << i << "\n"
+                << bigPlaylistPath(i) << "\n";
+        }
+    } else {
+        out << "[playlist]\n";
+        for (int i = 0; i < n; ++i) {
+            out << "File" << i + 1 << "=" << bigPlaylistPath(i) << "\nTitle" << i + 1 << "=Some Title " << i
+                << "\nLength" << i + 1 << "=" << 200 + i % 100 << "\n";
+        }
+        out << "NumberOfEntries=" << n << "\nVersion=2\n";
+    }
+    return file;
+}
+
+void openList(benchmark::State& state, const std::string& extension) {
+    // Text lines are decoded as the program decodes them (the default code page).
+    setAnsiCodePage("auto");
+    const int n = static_cast<int>(state.range(0));
+    const std::string& file = listFile(extension, n);
+    for (auto _ : state) {
+        auto list = std::make_unique<Playlist>();
+        benchmark::DoNotOptimize(list->openPlaylistFile(file));
+        state.PauseTiming();
+        if (list->count() != n) {
+            state.SkipWithError("opening lost items");
+        }
+        list.reset();
+        // The allocator tidies the freed list now rather than inside the
+        // next timed run (where it would cost in proportion to this one).
+        malloc_trim(0);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * n);
+}
+
+void BM_OpenM3u(benchmark::State& state) {
+    openList(state, "m3u");
+}
+void BM_OpenPls(benchmark::State& state) {
+    openList(state, "pls");
+}
+void BM_OpenLpl(benchmark::State& state) {
+    openList(state, "lpl");
+}
+// On a shared machine the fastest of several repetitions is the figure to
+// compare between sizes (run with --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true), in CPU time: the work is on
+// one thread, and time the machine gives to others does not count.
+void listSizes(benchmark::internal::Benchmark* bench) {
+    bench->Arg(10000)->Arg(100000)->Arg(200000)->Arg(400000)->Unit(benchmark::kMillisecond);
+    bench->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); });
+}
+BENCHMARK(BM_OpenM3u)->Apply(listSizes);
+BENCHMARK(BM_OpenPls)->Apply(listSizes);
+BENCHMARK(BM_OpenLpl)->Apply(listSizes);
 
 void BM_RemoveMarkedEverySecond(benchmark::State& state) {
     for (auto _ : state) {

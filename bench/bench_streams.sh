@@ -7,8 +7,11 @@
 # measured inside tools/decode_stream (open plus every read, no process
 # start-up); ffmpeg's start-up is removed by subtracting a run on a 1-second
 # file of the same format. Each figure is the best of RUNS runs, with both
-# programs pinned to one processor when taskset is there. On a busy machine
-# the figures move by a fifth from run to run; compare them within one run.
+# programs pinned to one processor when taskset is there and ffmpeg told to
+# use one thread (-threads 1). The decoder column names the library each side
+# decodes with (ffmpeg decodes Vorbis with libvorbis, like the stream, not
+# with its own decoder). On a busy machine the figures move by a fifth from
+# run to run; compare them within one run.
 #
 # Usage: bench/bench_streams.sh [BUILD_FOLDER] [RUNS]
 set -eu
@@ -59,16 +62,18 @@ best() {  # the smallest of the numbers on standard input
     sort -g | head -1
 }
 
-printf "%-7s %10s %14s %14s %7s\n" format audio_s stream_cpu/s ffmpeg_cpu/s ratio
+declare -A decoders=([flac]="libFLAC / flac" [mp3]="libmpg123 / mp3float" [ogg]="libvorbisfile / libvorbis"
+    [ape]="FFmpeg ape / ape" [tta]="FFmpeg tta / tta")
+printf "%-7s %-27s %10s %14s %14s %7s\n" format "decoder (stream / ffmpeg)" audio_s stream_cpu/s ffmpeg_cpu/s ratio
 for ext in flac mp3 ogg ape tta; do
     [ -f "$work/long.$ext" ] || { echo "$ext: no encoder, skipped"; continue; }
-    peer=("${pin[@]}" ffmpeg -nostdin -v error)
+    peer=("${pin[@]}" ffmpeg -nostdin -v error -threads 1)
     [ "$ext" = ogg ] && peer+=(-c:a libvorbis)
     ours=$(for _ in $(seq "$runs"); do "${pin[@]}" "$tool" "$work/long.$ext" | awk '{ print $8 }'; done | best)
     audio=$("$tool" "$work/long.$ext" | awk '{ print $6 }')
     long=$(for _ in $(seq "$runs"); do cpu "${peer[@]}" -i "$work/long.$ext" -f null -; done | best)
     short=$(for _ in $(seq "$runs"); do cpu "${peer[@]}" -i "$work/short.$ext" -f null -; done | best)
-    awk -v e="$ext" -v a="$audio" -v o="$ours" -v l="$long" -v s="$short" 'BEGIN {
+    awk -v e="$ext" -v d="${decoders[$ext]}" -v a="$audio" -v o="$ours" -v l="$long" -v s="$short" 'BEGIN {
         mine = o / a; theirs = (l - s) / (a - 1);
-        printf "%-7s %10.1f %14.5f %14.5f %7.2f\n", e, a, mine, theirs, mine / theirs }'
+        printf "%-7s %-27s %10.1f %14.5f %14.5f %7.2f\n", e, d, a, mine, theirs, mine / theirs }'
 done

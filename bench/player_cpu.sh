@@ -3,20 +3,26 @@
 # 192 kbit/s): CPU of real-time playback by `lumisto play` with the
 # equaliser off against `mpv --no-video`; the same with the main window
 # shown (the extra CPU of the window); the windowed player paused for 30 s;
-# resident memory while playing. CPU is read from /proc between 3 s after
-# the start and the end of the measured span, so start-up is left out for
-# both programs. Sound goes to PulseAudio when a server runs, else to a
-# real-time null output (fakesink sync=true / mpv --ao=null).
+# resident memory while playing. The three players take turns, ROUNDS rounds
+# (3 by default), and each figure is the median of its rounds. CPU is the
+# user and system time of the whole process from /proc/PID/stat, which counts
+# every thread, those that ended too, between 3 s after the start and the end
+# of the measured span, so start-up is left out for both programs; the sound
+# server's CPU over the same span is shown beside each player's (a player
+# that hands the server small pieces makes it work more). Sound goes to
+# PulseAudio when a server runs, else to a real-time null output
+# (fakesink sync=true / mpv --ao=null).
 # Starts its own Xvfb, D-Bus session and PulseAudio server (null sink) when
 # there are none. That server is held at 20-ms latency by a keeper stream,
 # as a desktop is while a call or a game plays; PULSE_KEEP_AWAKE=0 measures
 # without it.
 #
-# Usage: bench/player_cpu.sh [BUILD_DIR] [SECONDS]
+# Usage: bench/player_cpu.sh [BUILD_DIR] [SECONDS] [ROUNDS]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$top/build}
 seconds=${2:-60}
+rounds=${3:-3}
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -z "${LUMISTO_BENCH_IN_DBUS:-}" ]; then
     LUMISTO_BENCH_IN_DBUS=1 exec dbus-run-session -- "$0" "$@"
 fi
@@ -51,12 +57,21 @@ else
     sink=fake
     mpv_ao=null
 fi
-# Nanoseconds on the CPU, summed over the process's threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+# Seconds of user and system time of a whole process, ended threads
+# included (fields 14 and 15 of /proc/PID/stat, in clock ticks).
+hz=$(getconf CLK_TCK)
+cpu_s() { awk -v hz="$hz" '{ sub(/^.*\) /, ""); printf "%.3f", ($12 + $13) / hz }' "/proc/$1/stat" 2> /dev/null || echo 0; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2> /dev/null || echo 0; }
+# The sound server: the process listening on the session's PulseAudio socket.
+server_pid() {
+    ss -xlpn 2> /dev/null | awk -v socket="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/pulse/native" \
+        '$5 == socket && match($0, /pid=[0-9]+/) { print substr($0, RSTART + 4, RLENGTH - 4); exit }'
+}
+server=$(server_pid || true)
 
-# measure NAME FROM TO COMMAND...: CPU seconds between FROM and TO seconds
-# after the start, and the resident memory half-way; then stops the program.
+# measure NAME FROM TO COMMAND...: CPU seconds of the player between FROM and
+# TO seconds after its start, the same of the sound server, and the player's
+# resident memory half-way; then stops the program.
 measure() {
     local name=$1 from=$2 to=$3
     shift 3
@@ -64,24 +79,32 @@ measure() {
     local pid=$!
     pids+=($pid)
     sleep "$from"
-    local c0 c1 rss
-    c0=$(cpu_ns "$pid")
+    local c0 c1 s0=0 s1=0 rss
+    c0=$(cpu_s "$pid")
+    [ -n "$server" ] && s0=$(cpu_s "$server")
     sleep "$(((to - from) / 2))"
     rss=$(rss_kb "$pid")
     sleep "$(((to - from) - (to - from) / 2))"
-    c1=$(cpu_ns "$pid")
+    c1=$(cpu_s "$pid")
+    [ -n "$server" ] && s1=$(cpu_s "$server")
     kill -TERM "$pid" 2> /dev/null || true
     wait "$pid" 2> /dev/null || true
-    awk -v a="$c0" -v b="$c1" -v s="$((to - from))" -v r="$rss" -v n="$name" \
-        'BEGIN { printf "%s %.3f %.3f %d\n", n, (b - a) / 1e9, 100 * (b - a) / 1e9 / s, r }'
+    awk -v a="$c0" -v b="$c1" -v x="$s0" -v y="$s1" -v s="$((to - from))" -v r="$rss" -v n="$name" \
+        'BEGIN { printf "%s %.3f %.3f %d %.3f\n", n, b - a, 100 * (b - a) / s, r, y - x }'
 }
 
 span=$((seconds - 5))
 results=$work/results
 : > "$results"
-measure headless 3 $((3 + span)) "$lumisto" play --set equalizer.power=0 --set audio_sink=$sink "$work/song.mp3" >> "$results"
-measure mpv 3 $((3 + span)) mpv --no-video --no-config --really-quiet --ao=$mpv_ao "$work/song.mp3" >> "$results"
-measure window 3 $((3 + span)) "$lumisto" --set equalizer.power=0 --set audio_sink=$sink "$work/song.mp3" >> "$results"
+for _ in $(seq "$rounds"); do
+    measure headless 3 $((3 + span)) "$lumisto" play --set equalizer.power=0 --set audio_sink=$sink "$work/song.mp3" >> "$results"
+    measure mpv 3 $((3 + span)) mpv --no-video --no-config --really-quiet --ao=$mpv_ao "$work/song.mp3" >> "$results"
+    measure window 3 $((3 + span)) "$lumisto" --set equalizer.power=0 --set audio_sink=$sink "$work/song.mp3" >> "$results"
+done
+# median NAME: the round with the median CPU of that player, as "cpu pct rss server".
+median() {
+    grep "^$1 " "$results" | sort -k2 -g | awk '{ l[NR] = $2 " " $3 " " $4 " " $5 } END { print l[int((NR + 1) / 2)] }'
+}
 # Paused: the first 5 s play, then the player is paused for 30 s.
 pause_player() { playerctl --player=lumisto pause 2> /dev/null || true; }
 rm -rf "$LUMISTO_DATA_DIR"
@@ -91,22 +114,27 @@ rm -rf "$LUMISTO_DATA_DIR"
     sleep 4
     pause_player
     sleep 2
-    c0=$(cpu_ns "$pid")
+    c0=$(cpu_s "$pid")
     sleep 30
-    c1=$(cpu_ns "$pid")
+    c1=$(cpu_s "$pid")
     kill -TERM "$pid" 2> /dev/null || true
     wait "$pid" 2> /dev/null || true
-    awk -v a="$c0" -v b="$c1" 'BEGIN { printf "paused %.3f %.3f 0\n", (b - a) / 1e9, 100 * (b - a) / 1e9 / 30 }'
+    awk -v a="$c0" -v b="$c1" 'BEGIN { printf "paused %.3f %.3f 0 0\n", b - a, 100 * (b - a) / 30 }'
 ) >> "$results"
 
-read -r _ h_cpu h_pct h_rss < <(grep '^headless' "$results")
-read -r _ m_cpu m_pct m_rss < <(grep '^mpv' "$results")
-read -r _ w_cpu w_pct w_rss < <(grep '^window' "$results")
+read -r h_cpu h_pct h_rss h_srv < <(median headless)
+read -r m_cpu m_pct m_rss m_srv < <(median mpv)
+read -r w_cpu w_pct w_rss w_srv < <(median window)
 read -r _ p_cpu p_pct _ < <(grep '^paused' "$results")
-echo "sound output: $sink; measured span ${span} s of a ${seconds}-s MP3"
-printf 'lumisto play (equaliser off): %.2f s CPU (%.2f %%), RSS %d KiB\n' "$h_cpu" "$h_pct" "$h_rss"
-printf 'mpv --no-video:               %.2f s CPU (%.2f %%), RSS %d KiB\n' "$m_cpu" "$m_pct" "$m_rss"
-printf 'ratio lumisto play / mpv:     %.2fx (goal <= 1.0x)\n' "$(awk "BEGIN{print $h_cpu / ($m_cpu > 0 ? $m_cpu : 1e-9)}")"
-printf 'main window shown:            %.2f s CPU (%.2f %%), RSS %d KiB; extra for the window %.2f s (%.2f %% of a core)\n' \
-    "$w_cpu" "$w_pct" "$w_rss" "$(awk "BEGIN{print $w_cpu - $h_cpu}")" "$(awk "BEGIN{print $w_pct - $h_pct}")"
+echo "sound output: $sink; measured span ${span} s of a ${seconds}-s MP3; median of $rounds alternating rounds"
+echo "peer: mpv --no-video --no-config --really-quiet --ao=$mpv_ao song.mp3"
+printf 'lumisto play (equaliser off): %.2f s CPU (%.2f %%), RSS %d KiB; sound server %.2f s\n' "$h_cpu" "$h_pct" "$h_rss" "$h_srv"
+printf 'mpv --no-video:               %.2f s CPU (%.2f %%), RSS %d KiB; sound server %.2f s\n' "$m_cpu" "$m_pct" "$m_rss" "$m_srv"
+printf 'ratio lumisto play / mpv:     %.2fx (goal <= 1.0x); with the sound server %.2fx\n' \
+    "$(awk "BEGIN{print $h_cpu / ($m_cpu > 0 ? $m_cpu : 1e-9)}")" \
+    "$(awk "BEGIN{print ($h_cpu + $h_srv) / (($m_cpu + $m_srv) > 0 ? $m_cpu + $m_srv : 1e-9)}")"
+printf 'main window shown:            %.2f s CPU (%.2f %%), RSS %d KiB; sound server %.2f s; extra for the window %.2f s (%.2f %% of a core)\n' \
+    "$w_cpu" "$w_pct" "$w_rss" "$w_srv" "$(awk "BEGIN{print $w_cpu - $h_cpu}")" "$(awk "BEGIN{print $w_pct - $h_pct}")"
 printf 'paused with the window, 30 s: %.3f s CPU (%.3f %% of a core; goal <= 0.2 %%)\n' "$p_cpu" "$p_pct"
+echo "every round (name cpu_s pct rss_kib server_s):"
+sed 's/^/  /' "$results"

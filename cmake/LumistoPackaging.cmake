@@ -44,9 +44,10 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://lumisto.org/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS OFF)
 # Loaded by name at run time, so dpkg-shlibdeps cannot see them: GStreamer's
-# parsers, demuxers and sound output, and the fonts the texts are drawn in.
+# parsers, demuxers and sound output, FFmpeg's libraries (opened when the
+# first APE or TTA file plays), and the fonts the texts are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk")
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-pulseaudio, libavcodec59, libavformat59, libavutil57, fonts-dejavu-core, fonts-wqy-microhei | fonts-noto-cjk")
 # Qt's own texts (the file dialogs) in the user's language.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "gstreamer1.0-plugins-bad, gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-alsa, qt6-translations-l10n")

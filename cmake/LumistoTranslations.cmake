@@ -12,6 +12,7 @@ find_program(LUMISTO_MSGFMT msgfmt REQUIRED)
 find_program(LUMISTO_XGETTEXT xgettext REQUIRED)
 find_program(LUMISTO_MSGMERGE msgmerge REQUIRED)
 find_program(LUMISTO_MSGATTRIB msgattrib REQUIRED)
+find_program(LUMISTO_MSGUNIQ msguniq REQUIRED)
 
 set(LUMISTO_LOCALE_BUILD_DIR "${CMAKE_BINARY_DIR}/locale")
 file(GLOB LUMISTO_PO_FILES CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/po/*.po")
@@ -43,6 +44,9 @@ add_custom_target(update-pot
     VERBATIM)
 set(LUMISTO_PO_UPDATES "")
 foreach(po IN LISTS LUMISTO_PO_FILES)
+    # Two branches that added the same text leave it twice after a merge.
+    list(APPEND LUMISTO_PO_UPDATES COMMAND "${LUMISTO_MSGUNIQ}" --use-first --no-location --sort-output
+        -o "${po}" "${po}")
     list(APPEND LUMISTO_PO_UPDATES COMMAND "${LUMISTO_MSGMERGE}" --quiet --update --backup=none --no-location
         --sort-output "${po}" "${LUMISTO_POT}")
     # Texts that left the sources leave the catalogue too (an obsolete entry

@@ -1,7 +1,8 @@
-// Random formats, settings and blocks through the audio transform, its output
-// through the scope, and the fetched snapshots through the spectrum. Checks
-// that nothing reads or writes outside the buffers and that the lengths the
-// transform reports are whole frames inside the output.
+// Random formats, settings and blocks through the audio transform (with
+// either resampler), its output through the scope, and the fetched snapshots
+// through the spectrum. Checks that nothing reads or writes outside the
+// buffers and that the lengths the transform reports are whole frames inside
+// the output.
 #include "fuzz_target.h"
 
 #include <algorithm>
@@ -105,6 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t rate = (rateChoice & 0x80) != 0 ? in.word() : kRates[rateChoice & 7];
 
     AudioTransformFilter transform;
+    transform.setResamplerQuality((layout & 0x20) != 0 ? ResamplerQuality::high : ResamplerQuality::exact);
     if (transform.checkInputType(pcmMediaType(static_cast<std::uint16_t>(channels), rate,
                                               static_cast<std::uint16_t>(bits))) != FilterStatus::ok) {
         std::abort();
@@ -153,11 +155,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if ((control & 0x30) == 0x30) {
             transform.resetHistory();
         }
+        if ((control & 0x31) == 0x21) {
+            transform.discontinuity();
+        }
         ScopeSnapshot snapshot;
         scope.scopeSnapshot(snapshot);
         (void)scopeMeterLevel(snapshot);
         computeSpectrum(snapshot);
         (void)spectrumBands(snapshot);
+    }
+    // The end of the stream: what a stateful resampler still holds.
+    output.assign(transform.maxDrainBytes(), 0xA5);
+    std::size_t drained = 0;
+    if (transform.drain(output, drained) != FilterStatus::ok || drained > output.size() ||
+        drained % (static_cast<std::size_t>(channels) * 2) != 0) {
+        std::abort();
     }
     return 0;
 }

@@ -1,10 +1,10 @@
 // Sequences of list operations: the order must stay a permutation of the
-// stored items, focus and anchor must stay valid, and removing the marked
-// items at once must equal removing them one by one from the end. A list
-// view beside them takes presses, moves, releases, keys, wheel turns and
-// ticks at any offsets (outside the list too, on an empty list, with the
-// playing item removed) and must keep its positions and scroll offsets
-// valid.
+// stored items, focus and anchor must stay valid, removing the marked items
+// at once must equal removing them one by one from the end, and the path
+// index must answer what a scan from the top answers. A list view beside
+// them takes presses, moves, releases, keys, wheel turns and ticks at any
+// offsets (outside the list too, on an empty list, with the playing item
+// removed) and must keep its positions and scroll offsets valid.
 #include "fuzz_target.h"
 
 #include <algorithm>
@@ -124,7 +124,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             switch (data[i] % 8) {
             case 0: {
                 MediaItem item;
-                item.path = "/m/" + std::to_string(serial) + ".mp3";
+                // Paths come back with other starts, as the tracks of a sheet do.
+                item.path = "/m/" + std::to_string(serial % 48) + ".mp3";
                 item.time_begin = argument;
                 target->findOrAdd(item);
                 break;
@@ -168,6 +169,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             scanned = list.itemAt(p).path == probe ? p : -1;
         }
         if (list.findPath(probe) != scanned) {
+            __builtin_trap();
+        }
+        int scannedTrack = -1;
+        for (int p = 0; p < list.count() && scannedTrack < 0; ++p) {
+            const MediaItem& item = list.itemAt(p);
+            scannedTrack = item.path == probe && item.time_begin == argument ? p : -1;
+        }
+        if (list.find(probe, argument) != scannedTrack) {
             __builtin_trap();
         }
         ++serial;

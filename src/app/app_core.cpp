@@ -86,7 +86,7 @@ std::string AppCore::startUp(const std::vector<std::string>& overrides) {
     setAnsiCodePage(s.ansiCodePage);
     setLanguage(s.language);
     m_graph.setAudioSink(audioSinkKind(s.audioSink));
-    m_graph.setEqualizerEnabled(s.equalizerPower);
+    m_graph.setResamplerQuality(resamplerQualityFromSetting(s.resampler));
     m_controller.random = s.random;
     m_controller.repeat = s.repeat;
     m_controller.setVolume(s.volume);

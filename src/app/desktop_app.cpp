@@ -1,13 +1,16 @@
 #include "app/desktop_app.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <memory>
 
 #include "core/i18n.h"
 #include "app/app_core.h"
 #include "app/command_line.h"
+#include "app/display_choice.h"
 #include "app/headless_player.h"
+#include "app/window_modes.h"
 #include "ui/player/player_window.h"
 #include "ui/playlist/playlist_window.h"
 #include "player/cover_set.h"
@@ -26,10 +29,18 @@
 #include "ui/popups/floating_help.h"
 #include "toolkit/theme_colours.h"
 #include "ui/popups/volume_popup.h"
-#include "ui/modal_phase.h"
+#include "toolkit/message_box.h"
 #include "ui/selection/selection_dialog.h"
 #include "toolkit/theme.h"
+#include "toolkit/modal.h"
 #include "toolkit/windows/owner_window.h"
+#include "toolkit/windows/window_group.h"
+#include "toolkit/windows/window_positions.h"
+#include "ui/minibar/mini_bar.h"
+#include "core/diag_log.h"
+#include "ui/equaliser/equalizer_window.h"
+#include "ui/modal_phase.h"
+#include "ui/options/settings_window.h"
 
 namespace {
 
@@ -52,7 +63,8 @@ std::string parseOptions(const std::vector<std::string>& args, DesktopOptions& o
 // and shutdown sequences and the ordered work of every tick.
 class DesktopApp {
 public:
-    DesktopApp(MainLoop& loop) : m_loop(loop) {}
+    DesktopApp(MainLoop& loop, bool snapping) : m_loop(loop), m_snapping(snapping) {}
+    ~DesktopApp() { leaveGroup(); }
 
     std::string runStartUp(const DesktopOptions& options);
     void runTickWork();
@@ -67,6 +79,13 @@ private:
     void createWindows();
     void createPlaylistWindow();
     void toggleListWindow();
+    void joinGroup();
+    void leaveGroup();
+    void createEqualizer();
+    void openSettings();
+    // The owner window and every window of the group above other windows,
+    // or no longer (X11 keeps the flag per window).
+    void setTopmost(bool topmost);
     // The main windows while a dialog of the program is open.
     void enableMainWindows(bool enabled);
     void restoreCurrentList();
@@ -84,11 +103,18 @@ private:
     std::unique_ptr<PlaylistWindow> m_playlistWindow;
     std::unique_ptr<FloatingHelp> m_help;
     std::unique_ptr<VolumePopUp> m_volume;
+    std::unique_ptr<MiniBar> m_miniBar;
+    std::unique_ptr<WindowModes> m_modes;
+    std::unique_ptr<EqualizerWindow> m_equalizer;
+    std::unique_ptr<SettingsWindow> m_settings;
     MprisService m_mpris;
     ListIndex m_lists;
     std::string m_listPath;
     std::uint32_t m_faceCover = 0;  // the cover set's generation the main window shows
     bool m_shutDown = false;
+    bool m_snapping = true;
+    // A close asked while a box or dialog was open waits until they unwound.
+    bool m_closePending = false;
 };
 
 std::string DesktopApp::runStartUp(const DesktopOptions& options) {
@@ -104,6 +130,9 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     applyWindowColour(s.windowColor);
     applyBacklightColour(s.backLightColor);
     applyClickColour(s.highLightColor);
+    if (!m_snapping) {
+        logMessage("no X server: the windows run on the platform Qt chose, without snapping or docking");
+    }
     createWindows();
     if (!m_player->Exists()) {
         return tr("cannot show a window (is there a display?)");
@@ -114,6 +143,10 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     restoreCurrentList();
     if (!options.files.empty()) {
         addCommandLine(options.files);
+    }
+    m_owner.AddTrayIcon();
+    if (settings().minibarOn) {
+        m_modes->enterMiniMode();
     }
     startRemoteControl();
     publishState();
@@ -146,19 +179,38 @@ void DesktopApp::createWindows() {
         return chooseFiles(m_player->surface, title, mediaFileFilters());
     };
     hooks.openUrl = [](const std::string& url) { openUrl(url); };
-    hooks.minimizeOwner = [this] { m_owner.Minimize(); };
+    hooks.minimizeOwner = [this] { m_modes->minimise(); };
+    hooks.savePositions = [this] {
+        m_modes->prepareSave();
+        windowGroup().SavePositions();
+    };
+    hooks.miniMode = [this] { m_modes->enterMiniMode(); };
+    hooks.routeWheel = [](int delta) { windowGroup().RouteWheel(delta, GetCursorPosition()); };
     hooks.closed = [this] { m_loop.quit(0); };
     // Added files are kept at once, so a crash cannot lose them; a play
     // press changes no content and writes nothing (a long list takes a
     // noticeable moment to write). The marker and the lengths learned while
     // playing are kept at shutdown.
     hooks.listsChanged = [this] { keepEdits(); };
-    hooks.moved = [this](int x, int y, int w, int h) { m_owner.Follow(x, y, w, h); };
+    hooks.moved = [this](int x, int y, int w, int h) {
+        // While the user drags, the owner (never seen beneath the main
+        // window) catches up on the tick instead of at every pointer step.
+        if (!m_player->InOwnMoveLoop()) {
+            m_owner.Follow(x, y, w, h);
+        }
+        windowGroup().MainWindowMoved(*m_player);
+    };
     hooks.toggleListWindow = [this] { toggleListWindow(); };
     hooks.listWindowVisible = [this] { return m_playlistWindow && m_playlistWindow->IsVisible(); };
     hooks.listWindow = [this]() -> CWindowBase* {
         return m_playlistWindow && !settings().listman ? &m_playlistWindow->listArea() : nullptr;
     };
+    hooks.toggleEqualiser = [this] {
+        if (m_equalizer) {
+            m_equalizer->toggleShown();
+        }
+    };
+    hooks.openSettings = [this] { openSettings(); };
     m_player->setHooks(std::move(hooks));
 
     PlayerViews mine = m_player->views();
@@ -171,9 +223,19 @@ void DesktopApp::createWindows() {
     mine.refreshLists = mine.repaintPlaylist;
     // Remote controls follow a jump instead of extrapolating the old position.
     mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
+    // Every new graph hears the equaliser as the window shows it.
+    mine.reapplyEqualizer = [this] {
+        if (m_equalizer) {
+            m_equalizer->applyEqualizerSettings();
+        }
+    };
     m_core.addViews(std::move(mine));
 
-    m_player->create(&m_owner);
+    // The main window shows at its saved place (it ignores a saved "show").
+    RestoreWindowPosition(*m_player, PlayerWindow::DefaultRect(),
+                          {PlayerWindow::kMinWidth, PlayerWindow::kHeight, 0, PlayerWindow::kHeight});
+    const ui::Rect saved{m_player->x, m_player->y, m_player->width, m_player->height};
+    m_player->create(&m_owner, &saved);
     m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
     m_help->setAreaWindow(kHelpAreaMain, m_player.get());
     m_help->setAreaWindow(kHelpAreaExtension, &m_player->extension());
@@ -182,8 +244,28 @@ void DesktopApp::createWindows() {
     m_volume = std::make_unique<VolumePopUp>(
         controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
     installVolumePopUp(m_volume.get());
-
+    createEqualizer();
     setModalPhaseWindows([this](bool enabled) { enableMainWindows(enabled); });
+
+    m_miniBar = std::make_unique<MiniBar>(controller, m_core.graph(), m_core.lyrics());
+    MiniBarHooks bar;
+    bar.command = [this](int id) { m_player->command(id); };
+    bar.leave = [this] { m_modes->leaveMiniMode(); };
+    bar.exit = [this] { m_modes->exitFromMiniBar(); };
+    bar.timeShowsRemaining = [this] { return m_player->timeShowsRemaining(); };
+    bar.setTimeShowsRemaining = [this](bool remaining) { m_player->setTimeShowsRemaining(remaining); };
+    bar.showHelp = ::showHelp;
+    bar.dropFiles = [this](const std::vector<std::string>& paths) { m_player->dropFiles(paths); };
+    m_miniBar->setHooks(std::move(bar));
+    m_help->setAreaWindow(kHelpAreaMiniBar, m_miniBar.get());
+    m_modes = std::make_unique<WindowModes>(windowGroup(), m_owner, *m_player, *m_miniBar);
+    WindowModes::Hooks modeHooks;
+    modeHooks.hideTooltip = ::hideHelp;
+    modeHooks.closeMain = [this] { requestClose(); };
+    modeHooks.openSettings = [this] { openSettings(); };
+    m_modes->setHooks(std::move(modeHooks));
+    joinGroup();
+
     SelectionDialogHooks selection;
     selection.owner = &m_owner;
     selection.resetLyrics = [this] { m_core.lyrics().reset(); };
@@ -191,22 +273,9 @@ void DesktopApp::createWindows() {
     setSelectionDialogHooks(std::move(selection));
 
     if (s.topmostWindow) {
-        m_owner.SetTopmost(true);
-        m_player->SetTopmost(true);
+        setTopmost(true);
     }
     m_player->Activate();
-}
-
-void DesktopApp::enableMainWindows(bool enabled) {
-    if (!enabled) {
-        hideHelp();
-    }
-    CWindowBase* windows[] = {m_player.get(), m_player ? &m_player->extension() : nullptr, m_playlistWindow.get()};
-    for (CWindowBase* window : windows) {
-        if (window != nullptr && window->Exists()) {
-            window->Enable(enabled);
-        }
-    }
 }
 
 void DesktopApp::createPlaylistWindow() {
@@ -232,7 +301,11 @@ void DesktopApp::createPlaylistWindow() {
     m_playlistWindow->setHooks(std::move(hooks));
     // The list's edits are kept at once, as the main window's are.
     m_core.playlist().hooks().edited = [this] { keepEdits(); };
-    m_playlistWindow->create(&m_owner, m_player.get(), !settings().listman);
+    // Its saved place (a default beside the main window on a first start).
+    const bool shown = RestoreWindowPosition(*m_playlistWindow, PlaylistWindow::defaultRect(m_player->x, m_player->y),
+                                             {PlaylistWindow::kMinWidth, PlaylistWindow::kMinHeight, 0, 0});
+    const ui::Rect saved{m_playlistWindow->x, m_playlistWindow->y, m_playlistWindow->width, m_playlistWindow->height};
+    m_playlistWindow->create(&m_owner, m_player.get(), shown && !settings().listman, &saved);
     m_help->setAreaWindow(kHelpAreaPlaylist, m_playlistWindow.get());
 }
 
@@ -248,6 +321,111 @@ void DesktopApp::toggleListWindow() {
         m_playlistWindow->Show();
         m_playlistWindow->shown = true;
         m_playlistWindow->RepaintAll();
+    }
+}
+
+// The windows that exist join the group; the others join when they are made.
+void DesktopApp::joinGroup() {
+    WindowGroup& group = windowGroup();
+    group.setSnapping(m_snapping);
+    group.setOwner(&m_owner);
+    group.setSibling(&m_player->extension());
+    group.setVolumePopUp(m_volume.get());
+    group.setHideTooltip(::hideHelp);
+    GroupMember player;
+    player.wheel = [this](int steps) { m_player->wheelSteps(steps); };
+    player.defaultRect = [] { return PlayerWindow::DefaultRect(); };
+    group.add(GroupRole::Player, *m_player, std::move(player));
+    GroupMember bar;
+    bar.resetPosition = [] { settings().minibarW = 0; };  // placed at the player next time
+    group.add(GroupRole::MiniBar, *m_miniBar, std::move(bar));
+    GroupMember playlist;
+    playlist.wheel = [this](int steps) { m_playlistWindow->view().wheel(steps * 120); };
+    playlist.defaultRect = [this] { return PlaylistWindow::defaultRect(m_player->x, m_player->y); };
+    group.add(GroupRole::Playlist, *m_playlistWindow, std::move(playlist));
+    GroupMember equaliser;
+    equaliser.defaultRect = [this] {
+        namespace L = equaliser_layout;
+        return ui::Rect{m_player->x + m_player->width, m_player->y + m_player->height, L::kWidth, L::kHeight};
+    };
+    group.add(GroupRole::Equaliser, *m_equalizer, std::move(equaliser));
+    InstallModalGroup(&group);
+
+    m_owner.onMinimized = [this] { m_modes->minimise(); };
+    m_owner.onRestored = [this] { m_modes->restore(); };
+    m_owner.onWheel = [](int delta) { windowGroup().RouteWheel(delta, GetCursorPosition()); };
+    m_owner.onTrayClick = [this] { m_modes->trayClick(); };
+    m_owner.onTrayCommand = [this](int command) { m_modes->trayCommand(command); };
+}
+
+void DesktopApp::leaveGroup() {
+    WindowGroup& group = windowGroup();
+    for (int role = 0; role < kGroupRoleCount; ++role) {
+        group.remove(static_cast<GroupRole>(role));
+    }
+    group.setOwner(nullptr);
+    group.setSibling(nullptr);
+    group.setVolumePopUp(nullptr);
+    group.setHideTooltip(nullptr);
+    InstallModalGroup(nullptr);
+}
+
+void DesktopApp::createEqualizer() {
+    m_equalizer = std::make_unique<EqualizerWindow>(m_core.graph());
+    EqualizerWindowHooks hooks;
+    hooks.chooseOpenFile = [this](const std::string& title, std::span<const FileDialogFilter> filters) {
+        return chooseOneFile(m_equalizer->surface, title, filters);
+    };
+    hooks.chooseSaveFile = [this](const std::string& title, std::span<const FileDialogFilter> filters) {
+        return chooseSaveFile(m_equalizer->surface, title, filters);
+    };
+    hooks.showMessage = [this](const std::string& caption, const std::string& message) {
+        ShowMessageBox(m_equalizer.get(), caption, message, false);
+    };
+    m_equalizer->setHooks(std::move(hooks));
+    // Its saved place ("WIN_EQ.lwp"), by default below the main window's
+    // right end; the size is fixed.
+    namespace L = equaliser_layout;
+    const ui::Rect defaultRect{m_player->x + m_player->width, m_player->y + m_player->height, L::kWidth, L::kHeight};
+    const bool shown = RestoreWindowPosition(*m_equalizer, defaultRect, {L::kWidth, L::kHeight, L::kWidth, L::kHeight});
+    const ui::Rect place{m_equalizer->x, m_equalizer->y, L::kWidth, L::kHeight};
+    m_equalizer->createEqualizerWindow(&m_owner, *m_player, &place);
+    // Hidden until a saved place says it was shown.
+    m_equalizer->shown = false;
+    if (shown && std::filesystem::exists(WindowPositionPath(m_equalizer->text))) {
+        m_equalizer->toggleShown();
+    }
+}
+
+void DesktopApp::openSettings() {
+    if (!m_settings) {
+        m_settings = std::make_unique<SettingsWindow>();
+        SettingsWindowHooks hooks;
+        hooks.setTopmost = [this](bool topmost) { setTopmost(topmost); };
+        hooks.hideHelp = [] { hideHelp(); };
+        m_settings->setHooks(std::move(hooks));
+    }
+    m_settings->openSettings(&m_owner);
+}
+
+void DesktopApp::setTopmost(bool topmost) {
+    CWindowBase* windows[] = {&m_owner, m_player.get(), m_player ? &m_player->extension() : nullptr, m_equalizer.get()};
+    for (CWindowBase* window : windows) {
+        if (window != nullptr && window->Exists()) {
+            window->SetTopmost(topmost);
+        }
+    }
+}
+
+void DesktopApp::enableMainWindows(bool enabled) {
+    if (!enabled) {
+        hideHelp();
+    }
+    CWindowBase* windows[] = {m_player.get(), m_player ? &m_player->extension() : nullptr, m_equalizer.get()};
+    for (CWindowBase* window : windows) {
+        if (window != nullptr && window->Exists()) {
+            window->Enable(enabled);
+        }
     }
 }
 
@@ -355,9 +533,10 @@ void DesktopApp::startRemoteControl() {
 // downloads or moves, and no transient window is up.
 bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
-    return !m_shutDown && !c.wasRunning && c.fadeState == PlayerController::kNoFade && !m_core.graph().isRunning() &&
-           !lookupBusy() && !m_volume->Exists() && !m_help->isShown() && !m_player->animating() &&
-           !(m_playlistWindow && m_playlistWindow->animating());
+    return !m_shutDown && !m_closePending && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
+           !m_core.graph().isRunning() && !lookupBusy() && !m_volume->Exists() && !m_help->isShown() &&
+           !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating()) &&
+           !(m_equalizer && m_equalizer->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -405,12 +584,25 @@ void DesktopApp::runTickWork() {
     if (m_shutDown) {
         return;
     }
+    if (m_closePending && OpenModalCount() == 0) {
+        m_closePending = false;
+        requestClose();
+        return;
+    }
     m_core.controller().tick();
-    m_player->extensionTick();
+    // The panel hangs below the main window: hidden with it (mini mode,
+    // minimised), it must not slide back into view.
+    if (m_player->IsVisible()) {
+        m_player->extensionTick();
+    }
     m_playlistWindow->tick();
+    if (m_equalizer) {
+        m_equalizer->equalizerTick();
+    }
     BusyTick();  // a long addition pumps the events, this tick among them
     volumePopUpTick();
     helpTick();
+    m_miniBar->tick();
     m_core.tickLookup();
     // The face shows the picture the cover set shows.
     if (coverSet().generation() != m_faceCover) {
@@ -426,6 +618,15 @@ void DesktopApp::runTickWork() {
 }
 
 void DesktopApp::requestClose() {
+    // Open boxes and dialogs are answered "cancel" first; the close follows
+    // on a tick once their loops have unwound, so what waited for them
+    // finishes before anything is destroyed.
+    if (OpenModalCount() > 0) {
+        CancelOpenModals();
+        m_closePending = true;
+        m_loop.hurry();
+        return;
+    }
     if (m_player && m_player->Exists()) {
         SendWindowMessage(m_player->handle, kMsgClose, 0, 0);
     } else {
@@ -435,18 +636,8 @@ void DesktopApp::requestClose() {
 
 void DesktopApp::bringToFront() {
     m_loop.hurry();
-    if (m_owner.Exists()) {
-        if (m_owner.IsMinimized()) {
-            m_owner.Restore();
-        }
-        m_owner.ShowWithoutActivation();
-    }
-    if (m_player && m_player->Exists()) {
-        if (m_player->IsMinimized()) {
-            m_player->Restore();
-        }
-        m_player->Show();
-        m_player->Activate();
+    if (m_modes) {
+        m_modes->bringToFront();
     }
 }
 
@@ -459,14 +650,27 @@ void DesktopApp::runShutdown() {
     // Nothing may open a dialog over windows that are going.
     setCandidateChooser({});
     setSelectionDialogHooks({});
-    setModalPhaseWindows({});
     m_core.controller().closeMedia();
     saveCurrentList();
     m_lists.save();
+    // The mini bar's "on" is whether it still exists now, so quitting in
+    // mini mode starts in mini mode again.
+    settings().minibarOn = m_miniBar && m_miniBar->Exists();
+    leaveGroup();
+    if (m_miniBar) {
+        m_miniBar->destroy();
+    }
     installFloatingHelp(nullptr);
     installVolumePopUp(nullptr);
     m_volume.reset();
     m_help.reset();
+    setModalPhaseWindows(nullptr);
+    m_settings.reset();
+    // The custom row goes to "lumisto.leq"; power and select reach the
+    // configuration saved below.
+    if (m_equalizer) {
+        m_equalizer->destroyEqualizerWindow();
+    }
     // The platform windows go; the list view lives on for the rest of the
     // shutdown (the current item's rating is stored below).
     if (m_playlistWindow) {
@@ -478,6 +682,7 @@ void DesktopApp::runShutdown() {
     }
     // Configuration, the current item's user data, the lyric offset.
     m_core.shutDown();
+    m_owner.RemoveTrayIcon();
     m_owner.DestroyPlatformWindow();
 }
 
@@ -500,13 +705,19 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
         std::fprintf(stderr, "lumisto: %s\n", tr("no display; playing in the terminal (lumisto play)"));
         return runPlay(argc, argv, args);
     }
+    // Docking needs global window positions: on Wayland, XWayland's.
+    const DisplayChoice display =
+        chooseDisplay(std::getenv("WAYLAND_DISPLAY"), std::getenv("DISPLAY"), std::getenv("QT_QPA_PLATFORM"));
+    if (display.forceXcb) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    }
     WindowApplication application(argc, argv);
     MainLoop loop(argc, argv);
     SingleInstance instance;
     if (!instance.acquire()) {
         return 255;
     }
-    DesktopApp app(loop);
+    DesktopApp app(loop, display.snapping);
     const std::string failure = app.runStartUp(options);
     application.useLanguage(currentLanguage());
     if (!failure.empty()) {
@@ -522,6 +733,9 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     // A desktop logout or Ctrl+C in a terminal closes the main window, so
     // the same shutdown runs and nothing is lost.
     loop.onQuitSignal([&app] { app.requestClose(); });
+    // A file given on the command line already plays: its fade-in starts
+    // with the first tick.
+    loop.startWithTick();
     const int code = loop.run();
     app.runShutdown();
     return code;

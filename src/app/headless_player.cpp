@@ -12,6 +12,7 @@
 #include "musicinfo/candidate_choice.h"
 #include "platform/main_loop.h"
 #include "platform/single_instance.h"
+#include "playback/equalizer_presets.h"
 
 namespace {
 
@@ -162,6 +163,10 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
 
     AppCore core;
     core.startUp(options.overrides);
+    // No window moves sliders here: the stored equaliser is heard at once,
+    // as the windowed player sounds once its sliders stand.
+    const Settings& s = settings();
+    applyStoredEqualizer(core.graph(), s.equalizerPower, s.equalizerSelect);
     // There is no selection dialog in the terminal: lookups choose by themselves.
     setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
                            const std::string& path,
@@ -243,5 +248,6 @@ int runPlay(int& argc, char** argv, const std::vector<std::string>& args) {
         }
     });
     loop.onQuitSignal(quit);
+    loop.startWithTick();
     return loop.run();
 }

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "app/configuration.h"
 #include "app/desktop_app.h"
 #include "app/headless_player.h"
 #include "cli/probe.h"
 #include "cli/render.h"
+#include "core/data_folders.h"
 #include "core/i18n.h"
 #include "platform/library_messages.h"
 
@@ -43,6 +45,9 @@ int main(int argc, char** argv) {
         return runPlay(argc, argv, {args.begin() + 1, args.end()});
     }
     if (!args.empty() && args[0] == "render") {
+        // What the user would hear: the user's settings (the resampler, the
+        // code page), read only; the data folder is not created for it.
+        loadConfiguration(settings(), dataFoldersFromEnvironment().dataFolder + "LUMISTO.CFG");
         return runRender({args.begin() + 1, args.end()});
     }
     if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {

@@ -20,6 +20,7 @@ const std::vector<ProbeKind>& probeKinds() {
         {"playlist", "FILE", probePlaylist},
         {"cue", "FILE", probeCue},
         {"image", "FILE", probeImage},
+        {"leq", "FILE", probeLeq},
     };
     return kinds;
 }

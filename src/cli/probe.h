@@ -53,3 +53,4 @@ ProbeResult probeWave(const ProbeRequest& request);
 ProbeResult probePlaylist(const ProbeRequest& request);
 ProbeResult probeCue(const ProbeRequest& request);
 ProbeResult probeImage(const ProbeRequest& request);
+ProbeResult probeLeq(const ProbeRequest& request);

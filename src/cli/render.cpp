@@ -128,6 +128,7 @@ int runRender(const std::vector<std::string>& args) {
 
     PipelinePlaybackGraph graph;
     graph.setWavOutput(files[1]);
+    graph.setResamplerQuality(resamplerQualityFromSetting(settings().resampler));
     graph.setEqualizerEnabled(equalise);
     if (equalise) {
         graph.setPreamp(gains[0]);

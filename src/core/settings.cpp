@@ -66,6 +66,7 @@ const std::vector<SettingField>& settingFields() {
         text("config", "audio_sink", &Settings::audioSink),
         text("config", "ttplayer_folder", &Settings::ttplayerFolder),
         text("config", "language", &Settings::language),
+        text("config", "resampler", &Settings::resampler),
         integer("config", "download_answer_max_bytes", &Settings::downloadAnswerMaxBytes),
         integer("config", "download_lyric_max_bytes", &Settings::downloadLyricMaxBytes),
         integer("config", "download_picture_max_bytes", &Settings::downloadPictureMaxBytes),

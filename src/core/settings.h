@@ -34,9 +34,10 @@ struct Settings {
     std::string ansiCodePage = "auto";  // "auto" or an iconv code page name
     std::string musicInfoHost;          // lyrics service host; empty: no online lookup
     std::string homePage = "https://lumisto.org/";
-    std::string audioSink = "auto";  // auto, pulse, alsa, fake
-    std::string ttplayerFolder;      // folder that holds TTPlayer.xml; empty: unknown
-    std::string language = "auto";   // "auto" (the environment), or "zh_CN", "en", ...
+    std::string audioSink = "auto";   // auto, pulse, alsa, fake
+    std::string ttplayerFolder;       // folder that holds TTPlayer.xml; empty: unknown
+    std::string language = "auto";    // "auto" (the environment), or "zh_CN", "en", ...
+    std::string resampler = "exact";  // exact (the block resampler) or high (band-limited)
     // "config": what one online download may take, by kind (bytes; seconds
     // for one attempt), and the slowest transfer that is waited for
     int downloadAnswerMaxBytes = 4 * 1024 * 1024;  // a lyrics service answer

@@ -14,3 +14,7 @@ bool TickScheduler::isDue() {
     m_due += kPeriodMs;
     return true;
 }
+
+void TickScheduler::dueNow() {
+    m_due = m_clock.nowMs() - kPeriodMs;
+}

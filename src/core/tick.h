@@ -17,6 +17,10 @@ public:
 
     // True when the work should run now; advances the due time when it does.
     bool isDue();
+    // The next `isDue` is true and the schedule runs on from now: a loop's
+    // first tick (which starts the playback of `lumisto play`) need not wait
+    // a whole period.
+    void dueNow();
 
     std::uint32_t dueTime() const { return m_due; }
 

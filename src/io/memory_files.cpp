@@ -1,6 +1,7 @@
 #include "io/memory_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct Entry {
 struct Table {
     std::mutex lock;
     std::vector<Entry> entries;
+    // The number of entries, readable without the lock: most lookups happen
+    // while nothing is registered (every file a playlist names is first
+    // looked for here), and they then need neither the name's key nor the lock.
+    std::atomic<std::size_t> count{0};
 };
 
 Table& table() {
@@ -33,6 +38,7 @@ bool registerKey(std::uint32_t key, const void* data, std::size_t size) {
     std::lock_guard<std::mutex> guard(t.lock);
     std::erase_if(t.entries, [key](const Entry& e) { return e.key == key; });
     t.entries.push_back({key, size, static_cast<const std::uint8_t*>(data)});
+    t.count.store(t.entries.size(), std::memory_order_release);
     return true;
 }
 
@@ -44,6 +50,7 @@ bool unregisterKey(std::uint32_t key) {
         return false;
     }
     t.entries.erase(it);
+    t.count.store(t.entries.size(), std::memory_order_release);
     return true;
 }
 
@@ -89,11 +96,11 @@ bool unregisterMemoryFileAnsi(std::string_view ansiName) {
 }
 
 std::optional<std::span<const std::uint8_t>> findMemoryFile(std::string_view utf8Name) {
-    if (utf8Name.empty()) {
+    Table& t = table();
+    if (utf8Name.empty() || t.count.load(std::memory_order_acquire) == 0) {
         return std::nullopt;
     }
     const std::uint32_t key = memoryFileKey(utf8Name);
-    Table& t = table();
     std::lock_guard<std::mutex> guard(t.lock);
     for (const Entry& e : t.entries) {
         if (e.key == key) {

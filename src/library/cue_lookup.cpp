@@ -90,16 +90,20 @@ std::optional<std::string> findCueForMedia(const std::string& mediaPath, const F
     std::optional<FolderEntries> storage;
     const FolderEntries* listing = nullptr;
     // The exact names first: most files have no sheet, and these two tests
-    // need no listing of the folder.
+    // need no listing of the folder (a listing at hand answers them without
+    // the disk).
     const std::string besideWhole = mediaPath + ".cue";
     const std::string besideStem = mediaFolder + fileStemOf(mediaPath) + ".cue";
-    if (canOpenFile(besideWhole)) {
+    if (canOpenFileIn(besideWhole, folder)) {
         return besideWhole;
     }
-    if (!mediaFolder.empty() && canOpenFile(besideStem)) {
+    if (!mediaFolder.empty() && canOpenFileIn(besideStem, folder)) {
         return besideStem;
     }
-    if (mediaFolder.empty() || (listing = listingFor(mediaFolder, folder, storage)) == nullptr) {
+    // An empty folder listing (or one that could not be made) has no sheet
+    // under another case either.
+    if (mediaFolder.empty() || (listing = listingFor(mediaFolder, folder, storage)) == nullptr ||
+        listing->entries().empty()) {
         return std::nullopt;
     }
     for (const std::string& name : {besideWhole, besideStem}) {

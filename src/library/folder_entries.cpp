@@ -3,6 +3,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include "io/file_reader.h"
 #include "io/memory_files.h"
 #include "library/media_item.h"
@@ -37,16 +39,34 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+namespace {
+
+std::string withTrailingSlash(std::string_view folder) {
+    std::string result(folder);
+    if (result.empty() || result.back() != '/') {
+        result += '/';
+    }
+    return result;
+}
+
+}  // namespace
+
+FolderEntries FolderEntries::unlisted(std::string_view folder) {
+    FolderEntries result;
+    result.m_folder = withTrailingSlash(folder);
+    struct stat info {};
+    result.m_absent = ::stat(result.m_folder.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    return result;
+}
+
 std::optional<FolderEntries> FolderEntries::list(std::string_view folder) {
     FolderEntries result;
-    result.m_folder = std::string(folder);
-    if (result.m_folder.empty() || result.m_folder.back() != '/') {
-        result.m_folder += '/';
-    }
+    result.m_folder = withTrailingSlash(folder);
     DIR* dir = ::opendir(result.m_folder.c_str());
     if (dir == nullptr) {
         return std::nullopt;
     }
+    result.m_listed = true;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
@@ -73,6 +93,22 @@ std::optional<FolderEntries> FolderEntries::list(std::string_view folder) {
 const FolderEntries::Entry* FolderEntries::findIgnoringCase(std::string_view name) const {
     const auto it = m_lowerNames.find(asciiLowered(name));
     return it == m_lowerNames.end() ? nullptr : &m_entries[it->second];
+}
+
+bool FolderEntries::mayHold(std::string_view name) const {
+    if (m_absent) {
+        return false;
+    }
+    return !m_listed || findIgnoringCase(name) != nullptr;
+}
+
+bool canOpenFileIn(const std::string& path, const FolderEntries* folder) {
+    if (folder != nullptr && path.size() > folder->folder().size() && path.starts_with(folder->folder()) &&
+        path.find('/', folder->folder().size()) == std::string::npos &&
+        !folder->mayHold(std::string_view(path).substr(folder->folder().size()))) {
+        return findMemoryFile(path).has_value();
+    }
+    return canOpenFile(path);
 }
 
 bool canOpenFile(const std::string& path) {

@@ -52,56 +52,6 @@ std::uint32_t unsignedAttribute(const XmlElement& element, std::string_view name
     return value > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
 }
 
-// The identities (path, start) of a playlist's items while a file is loaded
-// into it: open addressing over storage indexes, so that checking 100,000
-// tracks for duplicates allocates nothing per track. Items are looked up by
-// index when compared, so the list may grow meanwhile.
-class IdentityIndex {
-public:
-    IdentityIndex(const Playlist& playlist, std::size_t more) : m_playlist(playlist) {
-        std::size_t cells = 64;
-        while (cells < 2 * (playlist.items().size() + more)) {
-            cells *= 2;
-        }
-        m_slots.assign(cells, -1);
-        for (std::size_t i = 0; i < playlist.items().size(); ++i) {
-            insert(i);
-        }
-    }
-
-    bool contains(std::string_view path, std::int32_t begin) const {
-        for (std::size_t cell = hashOf(path, begin);; ++cell) {
-            const std::int32_t index = m_slots[cell & (m_slots.size() - 1)];
-            if (index < 0) {
-                return false;
-            }
-            const MediaItem& item = m_playlist.items()[static_cast<std::size_t>(index)];
-            if (item.time_begin == begin && item.path == path) {
-                return true;
-            }
-        }
-    }
-
-    // Adds the stored item `index`; the table must have a free cell (it is
-    // sized for every item the load can add).
-    void insert(std::size_t index) {
-        const MediaItem& item = m_playlist.items()[index];
-        std::size_t cell = hashOf(item.path, item.time_begin);
-        while (m_slots[cell & (m_slots.size() - 1)] >= 0) {
-            ++cell;
-        }
-        m_slots[cell & (m_slots.size() - 1)] = static_cast<std::int32_t>(index);
-    }
-
-private:
-    static std::size_t hashOf(std::string_view path, std::int32_t begin) {
-        return std::hash<std::string_view>()(path) ^ (static_cast<std::size_t>(begin) * 0x9E3779B97F4A7C15ull);
-    }
-
-    const Playlist& m_playlist;
-    std::vector<std::int32_t> m_slots;
-};
-
 }  // namespace
 
 bool savePlaylistFile(const Playlist& playlist, const std::string& path) {
@@ -154,7 +104,6 @@ int loadPlaylistFile(Playlist& playlist, const std::string& path) {
     }
     const std::vector<XmlElement> tracks = document.selectNodes("lumisto_playlist/track");
     playlist.reserve(tracks.size());
-    IdentityIndex present(playlist, tracks.size());
     int result = -1;
     for (const XmlElement& element : tracks) {
         std::optional<std::string> itemPath = element.exactAttribute("path");
@@ -162,7 +111,7 @@ int loadPlaylistFile(Playlist& playlist, const std::string& path) {
             continue;
         }
         const std::int32_t timeBegin = signedAttribute(element, "time_begin", -1);
-        if (present.contains(*itemPath, timeBegin)) {
+        if (playlist.find(*itemPath, timeBegin) >= 0) {
             continue;
         }
         MediaItem item;
@@ -177,7 +126,6 @@ int loadPlaylistFile(Playlist& playlist, const std::string& path) {
         item.track_number = signedAttribute(element, "track_number", 0);
         item.order = unsignedAttribute(element, "order");
         playlist.append(std::move(item));
-        present.insert(playlist.items().size() - 1);
         if (result < 0) {
             result = playlist.count() - 1;
         }

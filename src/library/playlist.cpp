@@ -36,48 +36,36 @@ void Playlist::viewPositionsMoved(int) {}
 void Playlist::viewCleared() {}
 void Playlist::viewMarkerChanged() {}
 
-// Expects the lock to be held. Makes the counting table big enough for
-// `items` items, recounting what is stored when it grows.
-void Playlist::growHashTable(std::size_t items) {
-    if (m_pathCounts.size() >= kCellsPerItem * items) {
-        return;
-    }
-    std::size_t cells = 256;
-    while (cells < 2 * kCellsPerItem * items) {
-        cells *= 2;
-    }
-    m_pathCounts.assign(cells, 0);
-    for (const std::size_t stored : m_slotHashes) {
-        countHash(stored, 1);
+// Expects the lock to be held; called after the item was stored at `slot`.
+void Playlist::storeSlot(std::size_t slot) {
+    m_paths.append(PathIndex::hashOf(m_items[slot].path));
+    if (!m_positionsStale) {
+        m_positionOfSlot.push_back(static_cast<std::int32_t>(m_order.size() - 1));
     }
 }
 
-// Expects the lock to be held; called before the item is stored.
-void Playlist::storeHash(const std::string& path) {
-    const std::size_t hash = std::hash<std::string_view>()(path);
-    growHashTable(m_slotHashes.size() + 1);
-    m_slotHashes.push_back(hash);
-    countHash(hash, 1);
+void Playlist::positionsChanged() {
+    m_positionsStale = true;
+    m_positionOfSlot.clear();
 }
 
-// A cell that reached its limit stays there: it then always answers "maybe".
-void Playlist::countHash(std::size_t hash, int change) {
-    std::uint16_t& cell = m_pathCounts[hash & (m_pathCounts.size() - 1)];
-    if (cell != 0xFFFF) {
-        cell = static_cast<std::uint16_t>(cell + change);
+const std::vector<std::int32_t>& Playlist::positionOfSlot() const {
+    if (m_positionsStale) {
+        m_positionOfSlot.assign(m_items.size(), -1);
+        for (std::size_t p = 0; p < m_order.size(); ++p) {
+            m_positionOfSlot[static_cast<std::size_t>(m_order[p])] = static_cast<std::int32_t>(p);
+        }
+        m_positionsStale = false;
     }
-}
-
-bool Playlist::mayHoldPath(std::string_view path) const {
-    return !m_pathCounts.empty() && m_pathCounts[std::hash<std::string_view>()(path) & (m_pathCounts.size() - 1)] != 0;
+    return m_positionOfSlot;
 }
 
 void Playlist::append(const MediaItem& item) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        storeHash(item.path);
         m_items.push_back(item);
         m_order.push_back(static_cast<std::int32_t>(m_items.size() - 1));
+        storeSlot(m_items.size() - 1);
         modified = true;
     }
     changed();
@@ -86,9 +74,9 @@ void Playlist::append(const MediaItem& item) {
 void Playlist::append(MediaItem&& item) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
-        storeHash(item.path);
         m_items.push_back(std::move(item));
         m_order.push_back(static_cast<std::int32_t>(m_items.size() - 1));
+        storeSlot(m_items.size() - 1);
         modified = true;
     }
     changed();
@@ -98,33 +86,38 @@ void Playlist::reserve(std::size_t more) {
     std::lock_guard<std::mutex> guard(m_lock);
     m_items.reserve(m_items.size() + more);
     m_order.reserve(m_order.size() + more);
-    m_slotHashes.reserve(m_slotHashes.size() + more);
-    growHashTable(m_slotHashes.size() + more);
+    m_paths.reserve(m_items.size() + more);
+    if (!m_positionsStale) {
+        m_positionOfSlot.reserve(m_items.size() + more);
+    }
+}
+
+// The smallest position among the items with this path that `matches`
+// accepts, -1 when there is none. Several items can share a path (the tracks
+// of one CUE sheet, or items appended directly); the first in display order
+// is the answer, as a walk from the top would give.
+template <typename Matches>
+int Playlist::firstPositionOf(std::string_view path, Matches&& matches) const {
+    int first = -1;
+    m_paths.forEachSlot(PathIndex::hashOf(path), [&](std::size_t slot) {
+        const MediaItem& item = m_items[slot];
+        if (item.path == path && matches(item)) {
+            const int position = positionOfSlot()[slot];
+            if (first < 0 || position < first) {
+                first = position;
+            }
+        }
+        return true;
+    });
+    return first;
 }
 
 int Playlist::find(std::string_view path, std::int32_t timeBegin) const {
-    if (!mayHoldPath(path)) {
-        return -1;
-    }
-    for (int p = 0; p < count(); ++p) {
-        const MediaItem& item = itemAt(p);
-        if (item.time_begin == timeBegin && item.path == path) {
-            return p;
-        }
-    }
-    return -1;
+    return firstPositionOf(path, [timeBegin](const MediaItem& item) { return item.time_begin == timeBegin; });
 }
 
 int Playlist::findPath(std::string_view path) const {
-    if (!mayHoldPath(path)) {
-        return -1;
-    }
-    for (int p = 0; p < count(); ++p) {
-        if (itemAt(p).path == path) {
-            return p;
-        }
-    }
-    return -1;
+    return firstPositionOf(path, [](const MediaItem&) { return true; });
 }
 
 int Playlist::findOrAdd(const MediaItem& item) {
@@ -141,8 +134,9 @@ void Playlist::clear() {
         std::lock_guard<std::mutex> guard(m_lock);
         m_items.clear();
         m_order.clear();
-        m_slotHashes.clear();
-        m_pathCounts.clear();
+        m_paths.clear();
+        m_positionOfSlot.clear();
+        m_positionsStale = false;
         focus = -1;
         anchor = -1;
         modified = true;
@@ -158,10 +152,8 @@ void Playlist::resetItem(int position) {
     {
         std::lock_guard<std::mutex> guard(m_lock);
         const std::size_t slot = static_cast<std::size_t>(m_order[static_cast<std::size_t>(position)]);
-        countHash(m_slotHashes[slot], -1);
         m_items[slot] = MediaItem{};
-        m_slotHashes[slot] = std::hash<std::string_view>()(m_items[slot].path);
-        countHash(m_slotHashes[slot], 1);
+        m_paths.rehash(slot, PathIndex::hashOf(m_items[slot].path));
         modified = true;
     }
     changed();
@@ -184,11 +176,11 @@ void Playlist::removeLocked(int position, std::vector<std::int32_t>* positionOfS
         --anchor;
     }
     const std::int32_t slot = m_order[position];
-    countHash(m_slotHashes[slot], -1);
+    m_paths.remove(static_cast<std::size_t>(slot));
+    positionsChanged();
     const std::int32_t last = static_cast<std::int32_t>(m_items.size() - 1);
     if (slot != last) {
         m_items[slot] = std::move(m_items[last]);
-        m_slotHashes[slot] = m_slotHashes[last];
         if (positionOfSlot != nullptr) {
             const std::int32_t moved = (*positionOfSlot)[last];
             m_order[moved] = slot;
@@ -199,7 +191,6 @@ void Playlist::removeLocked(int position, std::vector<std::int32_t>* positionOfS
         }
     }
     m_items.pop_back();
-    m_slotHashes.pop_back();
     if (positionOfSlot == nullptr) {
         m_order.erase(m_order.begin() + position);
     }
@@ -390,6 +381,7 @@ bool Playlist::moveMarked(int delta) {
         }
         anchor = -1;
         m_order = std::move(newOrder);
+        positionsChanged();
         modified = true;
     }
     viewPositionsMoved(static_cast<int>(shift));
@@ -434,6 +426,7 @@ bool Playlist::reorder(const std::vector<int>& positions) {
             }
             anchor = -1;
             m_order = std::move(newOrder);
+            positionsChanged();
             modified = true;
         }
     }
@@ -454,8 +447,9 @@ void Playlist::assignFrom(const Playlist& source) {
             n += source.m_items[static_cast<std::size_t>(slot)].path.empty() ? 0 : 1;
         }
         m_items.resize(n);
-        m_slotHashes.resize(n);
         m_order.resize(n);
+        m_paths.clear();
+        m_paths.reserve(n);
         std::size_t k = 0;
         for (const std::int32_t slot : source.m_order) {
             const MediaItem& item = source.m_items[static_cast<std::size_t>(slot)];
@@ -463,15 +457,12 @@ void Playlist::assignFrom(const Playlist& source) {
                 continue;
             }
             m_items[k] = item;
-            m_slotHashes[k] = source.m_slotHashes[static_cast<std::size_t>(slot)];
+            m_paths.append(source.m_paths.hashOfSlot(static_cast<std::size_t>(slot)));
             m_order[k] = static_cast<std::int32_t>(k);
             ++k;
         }
-        // The source's table counts every item it stores, blanks too: for
-        // this list it answers "maybe" a little more often, never "no"
-        // wrongly.
-        m_pathCounts = source.m_pathCounts;
-        growHashTable(n);
+        // Storage and display order are one now.
+        positionsChanged();
         focus = -1;
         anchor = -1;
         modified = true;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "library/media_item.h"
+#include "library/path_index.h"
 
 class FolderEntries;
 
@@ -157,21 +158,21 @@ protected:
 private:
     void removeLocked(int position, std::vector<std::int32_t>* positionOfSlot);
 
-    void storeHash(const std::string& path);
-    void growHashTable(std::size_t items);
-    void countHash(std::size_t hash, int change);
-    bool mayHoldPath(std::string_view path) const;
+    void storeSlot(std::size_t slot);
+    void positionsChanged();
+    const std::vector<std::int32_t>& positionOfSlot() const;
+    template <typename Matches>
+    int firstPositionOf(std::string_view path, Matches&& matches) const;
 
     std::vector<MediaItem> m_items;
     std::vector<std::int32_t> m_order;
-    // Most files being added are new: a counting table over the paths'
-    // hashes answers "not in the list" without a scan (a cell shared with
-    // another path only costs that scan). m_slotHashes holds the hash of every
-    // stored item's path, moved along with the item; m_pathCounts, a power of
-    // two in size and at least kCellsPerItem cells per item, counts the items
-    // whose hash falls into each cell.
-    static constexpr std::size_t kCellsPerItem = 16;
-    std::vector<std::size_t> m_slotHashes;
-    std::vector<std::uint16_t> m_pathCounts;
+    // Every stored item's path, so that the same-path and same-track tests
+    // of adding cost O(1) expected instead of a walk over the list.
+    PathIndex m_paths;
+    // Storage slot -> position, the inverse of m_order. Appends keep it;
+    // removals and moves only mark it stale, and the next lookup that finds
+    // something rebuilds it once (mutable: a lookup is a read).
+    mutable std::vector<std::int32_t> m_positionOfSlot;
+    mutable bool m_positionsStale = false;
     mutable std::mutex m_lock;
 };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <set>
+#include <unordered_set>
 #include <utility>
 
 #include "library/cue_lookup.h"
@@ -27,7 +28,10 @@ constexpr PlaylistFormat kFormats[] = {
 
 // The listing of the folder of the last file added, for a run of additions
 // from one drop or one playlist: files of one folder usually come together,
-// and looking for their CUE sheets then lists that folder once.
+// and looking for their CUE sheets then lists that folder once. Folders that
+// cannot be listed (a list from another machine names many) are remembered
+// and answered with an empty listing, which answers as the failed listing
+// would.
 class ListingCache {
 public:
     const FolderEntries* forFile(const std::string& path) {
@@ -39,13 +43,21 @@ public:
             return nullptr;
         }
         if (!m_listing || m_listing->folder() != folder) {
-            m_listing = FolderEntries::list(folder);
+            std::optional<FolderEntries> listed;
+            if (!m_unlistable.contains(folder)) {
+                listed = FolderEntries::list(folder);
+            }
+            if (!listed) {
+                m_unlistable.insert(folder);
+            }
+            m_listing = listed ? std::move(*listed) : FolderEntries::unlisted(folder);
         }
-        return m_listing ? &*m_listing : nullptr;
+        return &*m_listing;
     }
 
 private:
     std::optional<FolderEntries> m_listing;
+    std::unordered_set<std::string> m_unlistable;
 };
 
 }  // namespace

@@ -80,6 +80,7 @@ struct MainLoop::Impl {
     std::unique_ptr<QCoreApplication> app;
     TickScheduler scheduler;
     QTimer timer;
+    bool firstTickAtOnce = false;
     std::function<void()> work;
     std::unique_ptr<QSocketNotifier> keys;
     std::unique_ptr<QSocketNotifier> signalNotifier;
@@ -90,6 +91,14 @@ struct MainLoop::Impl {
     std::unique_ptr<InputWatcher> inputWatcher;
     bool terminalChanged = false;
     termios savedTerminal{};
+
+    // The timer's tick: the work when it is due, then the quiet pace when
+    // nothing is left to do.
+    void tick() {
+        if (runIfDue() && quiet && timer.interval() != quietIntervalMs && quiet()) {
+            timer.setInterval(quietIntervalMs);
+        }
+    }
 
     ~Impl() {
         if (terminalChanged) {
@@ -103,12 +112,8 @@ MainLoop::MainLoop(int& argc, char** argv, const MillisecondClock& clock)
     s_current = m_impl.get();
     m_impl->timer.setTimerType(Qt::PreciseTimer);
     m_impl->timer.setInterval(static_cast<int>(TickScheduler::kPeriodMs));
-    QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] {
-        // The timer fires about every 40 ms; the tick rule decides.
-        if (impl->runIfDue() && impl->quiet && impl->timer.interval() != impl->quietIntervalMs && impl->quiet()) {
-            impl->timer.setInterval(impl->quietIntervalMs);
-        }
-    });
+    // The timer fires about every 40 ms; the tick rule decides.
+    QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] { impl->tick(); });
 }
 
 MainLoop::Impl* MainLoop::s_current = nullptr;
@@ -126,6 +131,10 @@ void MainLoop::setQuietTicks(std::function<bool()> quiet, int quietIntervalMs) {
         m_impl->inputWatcher = std::make_unique<InputWatcher>([this] { hurry(); });
         QCoreApplication::instance()->installEventFilter(m_impl->inputWatcher.get());
     }
+}
+
+void MainLoop::startWithTick() {
+    m_impl->firstTickAtOnce = true;
 }
 
 void MainLoop::hurry() {
@@ -207,6 +216,10 @@ void MainLoop::onQuitSignal(std::function<void()> onQuit) {
 
 int MainLoop::run() {
     m_impl->timer.start();
+    if (m_impl->firstTickAtOnce) {
+        m_impl->scheduler.dueNow();
+        QTimer::singleShot(0, &m_impl->timer, [impl = m_impl.get()] { impl->tick(); });
+    }
     const int code = QCoreApplication::exec();
     m_impl->timer.stop();
     return code;

@@ -40,6 +40,10 @@ public:
     // is back.
     void hurry();
 
+    // The first tick runs as soon as `run` has dispatched what is pending,
+    // not one period later (a player that starts playing in its first tick
+    // is heard sooner).
+    void startWithTick();
     // Runs until `quit`; returns the exit code passed to it.
     int run();
     void quit(int exitCode = 0);

@@ -104,6 +104,12 @@ public:
     virtual int nativeDragOver(const DragInfo& drag);
     virtual void nativeDragLeave();
     virtual int nativeDragDrop(const DragInfo& drag);
+    // The window manager minimised the window or gave it back.
+    virtual void nativeMinimized(bool /*minimized*/) {}
+    // The pointer's screen position of the mouse event that follows (the
+    // window's own coordinates of an event may be relative to where a moving
+    // window stood when the event was made).
+    virtual void nativePointerScreen(int /*x*/, int /*y*/) {}
 
 protected:
     ~NativeWindowEvents() = default;
@@ -200,6 +206,15 @@ public:
     virtual void setEnabled(bool enabled) = 0;
 };
 
+// The icon in the desktop's notification area. It shows while the object
+// lives; a host that starts later (or restarts) gets it too.
+class TrayIcon {
+public:
+    virtual ~TrayIcon() = default;
+    // Whether a notification area shows the icon now.
+    virtual bool hostAvailable() const = 0;
+};
+
 class WindowSystem {
 public:
     virtual ~WindowSystem() = default;
@@ -208,6 +223,8 @@ public:
     virtual std::unique_ptr<EditControl> createEdit(NativeWindow& parent, const Rect& rect,
                                                     EditControlEvents& events) = 0;
     virtual Rect screenRect() const = 0;
+    // Every screen in root coordinates, the primary one first.
+    virtual std::vector<Rect> screenRects() const { return {screenRect()}; }
     virtual Rect workArea() const = 0;
     // The pointer's position in screen coordinates.
     virtual Point cursorPosition() const = 0;
@@ -223,6 +240,13 @@ public:
     virtual void wakeModalLoops() = 0;
     // Thread-safe: asks the user-interface thread to run `work` soon.
     virtual void wake(std::function<void()> work) = 0;
+    // The application's icon in the notification area with its tip; `clicked`
+    // hears of the left button (the desktop's activation) and the right one
+    // (its context request). Null when the window system has none.
+    virtual std::unique_ptr<TrayIcon> createTrayIcon(const CImage32* /*icon*/, const std::string& /*tip*/,
+                                                     std::function<void(MouseButton)> /*clicked*/) {
+        return nullptr;
+    }
 };
 
 // The installed window system, or null. Installed once at start-up, before

@@ -38,6 +38,10 @@ inline std::int16_t truncateToS16(float v) {
 
 }  // namespace
 
+ResamplerQuality resamplerQualityFromSetting(std::string_view setting) {
+    return setting == "high" ? ResamplerQuality::high : ResamplerQuality::exact;
+}
+
 AudioTransformFilter::AudioTransformFilter() {
     for (int band = 0; band < kBandCount; ++band) {
         m_bandDb[band].store(0.0f, std::memory_order_relaxed);
@@ -69,6 +73,14 @@ FilterStatus AudioTransformFilter::checkInputType(const AudioMediaType& type) {
         return FilterStatus::typeNotAccepted;
     }
     m_inputType = type;
+    // A format the band-limited resampler cannot take stays with the block
+    // resampler.
+    const bool high = resamplerQuality() == ResamplerQuality::high && type.format &&
+                      type.format->samplesPerSec != kOutputRate && type.format->channels > 0;
+    if (!high || !m_soxr.configure(type.format->channels, type.format->samplesPerSec, kOutputRate)) {
+        m_soxr.release();
+    }
+    m_dither = DitherState{};
     return FilterStatus::ok;
 }
 
@@ -128,6 +140,11 @@ std::size_t AudioTransformFilter::maxOutputBytes(std::size_t inputBytes) const {
     std::int64_t frames;
     if (f.samplesPerSec == kOutputRate) {
         frames = static_cast<std::int64_t>(inputBytes / f.channels / (f.bitsPerSample / 8));
+    } else if (m_soxr.configured()) {
+        // What the filter holds is added to the first piece's output; every
+        // piece can round up by a frame or two.
+        const std::size_t inputFrames = inputBytes / f.channels / (f.bitsPerSample / 8);
+        frames = static_cast<std::int64_t>(m_soxr.maxOutputFrames(inputFrames) + 2 * (inputFrames / kMaxPieceFrames));
     } else {
         frames = resampledFrameCount(inputBytes, f.channels, f.bitsPerSample, f.samplesPerSec, kOutputRate);
     }
@@ -136,6 +153,7 @@ std::size_t AudioTransformFilter::maxOutputBytes(std::size_t inputBytes) const {
 
 void AudioTransformFilter::disconnectInput() {
     m_inputType.reset();
+    m_soxr.release();
 }
 
 // --- Streaming ---
@@ -153,6 +171,23 @@ FilterStatus AudioTransformFilter::transform(std::span<const std::uint8_t> input
     std::size_t length;
     if (f.samplesPerSec == kOutputRate) {
         length = convertPcmFormat(input, f.channels, f.bitsPerSample, output);
+    } else if (m_soxr.configured()) {
+        const std::size_t frameBytes = static_cast<std::size_t>(f.channels) * (f.bitsPerSample / 8);
+        if (input.size() <= SoxrResampler::kMaxInputFrames * frameBytes) {
+            outputLength = finishHigh(m_soxr.process(input, f.bitsPerSample), f.channels, output);
+            return FilterStatus::ok;
+        }
+        // Longer than the resampler's block: piece by piece and, like any
+        // block beyond the equaliser's area, without the equaliser.
+        const std::size_t pieceBytes = SoxrResampler::kMaxInputFrames * frameBytes;
+        bool clamped = false;
+        for (std::size_t at = 0; at < input.size(); at += pieceBytes) {
+            const std::span<const float> resampled =
+                m_soxr.process(input.subspan(at, std::min(pieceBytes, input.size() - at)), f.bitsPerSample);
+            outputLength += floatToPcm16(resampled, f.channels, output.subspan(outputLength), m_dither, clamped);
+        }
+        clipped.store(clamped, std::memory_order_relaxed);
+        return FilterStatus::ok;
     } else {
         length = resamplePcm(input, f.channels, f.bitsPerSample, f.samplesPerSec, kOutputRate, interpolation(), output);
     }
@@ -190,6 +225,49 @@ FilterStatus AudioTransformFilter::transformPieces(std::span<const std::uint8_t>
     return FilterStatus::ok;
 }
 
+// The high-quality resampler's floats become the block's 16-bit output: through
+// the equaliser (which then reads the floats, so nothing is rounded twice) when
+// it is enabled and the block fits it, else dithered and rounded. Either way
+// the clip indicator shows a block that had to be clamped: the band-limited
+// waveform can rise above full scale between the input's samples.
+std::size_t AudioTransformFilter::finishHigh(std::span<const float> resampled, int channels,
+                                             std::span<std::uint8_t> output) {
+    const BandSettings settings = readBandSettings();
+    const auto ch = static_cast<std::size_t>(channels);
+    if (settings.enabled && channels <= 2 && resampled.size() <= kMaxEqualizerSamples) {
+        const std::size_t length = std::min(resampled.size() / ch, output.size() / (2 * ch)) * ch * 2;
+        equalize(output.first(length), channels, settings, resampled.data());
+        return length;
+    }
+    bool clamped = false;
+    const std::size_t length = floatToPcm16(resampled, channels, output, m_dither, clamped);
+    clipped.store(clamped, std::memory_order_relaxed);
+    return length;
+}
+
+FilterStatus AudioTransformFilter::drain(std::span<std::uint8_t> output, std::size_t& outputLength) {
+    outputLength = 0;
+    if (!m_soxr.configured()) {
+        return FilterStatus::ok;
+    }
+    if (output.data() == nullptr && !output.empty()) {
+        return FilterStatus::pointer;
+    }
+    outputLength = finishHigh(m_soxr.drain(), m_soxr.channels(), output);
+    return FilterStatus::ok;
+}
+
+// A seek starts the resampler and its dither afresh, so the same position
+// always sounds the same.
+void AudioTransformFilter::discontinuity() {
+    m_soxr.reset();
+    m_dither = DitherState{};
+}
+
+std::size_t AudioTransformFilter::maxDrainBytes() const {
+    return m_soxr.configured() ? (m_soxr.heldFrames() + 2) * static_cast<std::size_t>(m_soxr.channels()) * 2 : 0;
+}
+
 void AudioTransformFilter::applyEqualizer(std::span<std::uint8_t> samples, int channels) {
     equalize(samples, channels, readBandSettings());
 }
@@ -206,7 +284,8 @@ void AudioTransformFilter::takePendingResets() {
 // The clip protection processes a block at most twice: once with the working
 // gain, and once more with the gain lowered by the first pass's overshoot.
 // Recovery towards the target gain runs after every block, clipped or not.
-void AudioTransformFilter::equalize(std::span<std::uint8_t> samples, int channels, const BandSettings& settings) {
+void AudioTransformFilter::equalize(std::span<std::uint8_t> samples, int channels, const BandSettings& settings,
+                                    const float* source) {
     if (channels < 1 || channels > 2) {
         return;
     }
@@ -223,7 +302,15 @@ void AudioTransformFilter::equalize(std::span<std::uint8_t> samples, int channel
     const float target = m_targetGain.load(std::memory_order_relaxed);
     bool reprocessed = false;
     for (;;) {
-        if (gain != 1.0f) {
+        if (source != nullptr) {
+            if (gain != 1.0f) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    scratch[i] = source[i] * gain;
+                }
+            } else {
+                std::copy(source, source + count, scratch);
+            }
+        } else if (gain != 1.0f) {
             for (std::size_t i = 0; i < count; ++i) {
                 scratch[i] = static_cast<float>(readS16(data + 2 * i)) * gain;
             }
@@ -384,6 +471,10 @@ void AudioTransformFilter::resetHistory() {
 
 void AudioTransformFilter::setInterpolation(int mode) {
     m_interpolation.store(mode, std::memory_order_relaxed);
+}
+
+void AudioTransformFilter::setResamplerQuality(ResamplerQuality quality) {
+    m_quality.store(quality, std::memory_order_relaxed);
 }
 
 float AudioTransformFilter::bandDb(int band) const {

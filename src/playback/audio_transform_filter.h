@@ -6,10 +6,23 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "playback/audio_media_type.h"
 #include "playback/equalizer_design.h"
 #include "playback/equalizer_kernels.h"
+#include "playback/pcm_conversion.h"
+#include "playback/soxr_resampler.h"
+
+// How a stream at another rate reaches 48 kHz. `exact` is the transform's own
+// block resampler (linear interpolation, each block on its own); `high` is a
+// band-limited streaming resampler, for listeners who compare with players
+// that resample that way. Conversion at 48 kHz and everything after the
+// resampler (equaliser, preamplifier, clip protection) are the same for both.
+enum class ResamplerQuality { exact, high };
+
+// The setting's text: "high", or anything else for `exact`.
+ResamplerQuality resamplerQualityFromSetting(std::string_view setting);
 
 // What a buffer pool is asked for and what it grants.
 struct AllocatorProperties {
@@ -80,6 +93,15 @@ public:
     // `pointer` for missing buffers, `unexpected` without an input type.
     FilterStatus transform(std::span<const std::uint8_t> input, std::span<std::uint8_t> output,
                            std::size_t& outputLength);
+    // With the high-quality resampler the output of a block is not one-for-one
+    // with it (the filter carries its state across blocks); `drain` then gives
+    // what the filter still holds at the end of the stream, and
+    // `discontinuity` makes the next block start afresh (after a seek).
+    bool carriesState() const { return m_soxr.configured(); }
+    FilterStatus drain(std::span<std::uint8_t> output, std::size_t& outputLength);
+    void discontinuity();
+    // The most bytes `drain` can give now.
+    std::size_t maxDrainBytes() const;
     // `transform` over a buffer of any length, in consecutive pieces of at most
     // kMaxPieceFrames frames written one after the other into `output`, so that
     // buffers longer than the equaliser's scratch area are still equalised and
@@ -101,6 +123,9 @@ public:
     void resetHistory();
     // kInterpolationHold, kInterpolationLinear or kInterpolationSignGuard (the default).
     void setInterpolation(int mode);
+    // Takes effect when the next input format is accepted.
+    void setResamplerQuality(ResamplerQuality quality);
+    ResamplerQuality resamplerQuality() const { return m_quality.load(std::memory_order_relaxed); }
 
     bool equalizerEnabled() const { return m_enabled.load(std::memory_order_relaxed); }
     float preampDb() const { return m_preampDb.load(std::memory_order_relaxed); }
@@ -120,7 +145,11 @@ private:
     void beginSettingsWrite();
     void endSettingsWrite();
     void takePendingResets();
-    void equalize(std::span<std::uint8_t> samples, int channels, const BandSettings& settings);
+    // `source`, when given, is the block as floats (the high-quality
+    // resampler's output), read in place of the 16-bit samples.
+    void equalize(std::span<std::uint8_t> samples, int channels, const BandSettings& settings,
+                  const float* source = nullptr);
+    std::size_t finishHigh(std::span<const float> resampled, int channels, std::span<std::uint8_t> output);
     void runBands(std::size_t frames, int channels, const BandSettings& settings);
 
     std::optional<AudioMediaType> m_inputType;
@@ -137,9 +166,14 @@ private:
     std::atomic<bool> m_gainReset{false};
     std::atomic<bool> m_historyReset{false};
     std::atomic<int> m_interpolation{2};
+    std::atomic<ResamplerQuality> m_quality{ResamplerQuality::exact};
 
     // Owned by the streaming thread.
     // Per band: left (or mono) at 2 × band, right at 2 × band + 1.
     std::array<BiquadState, 2 * kBandCount> m_history{};
     std::array<float, kMaxEqualizerSamples> m_scratch{};
+    // Configured while the accepted input is resampled by the high-quality
+    // resampler; owned by the streaming thread.
+    SoxrResampler m_soxr;
+    DitherState m_dither;
 };

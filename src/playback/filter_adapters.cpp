@@ -48,6 +48,11 @@ std::size_t TransformBlockAdapter::transform(const std::uint8_t* input, std::siz
     return written;
 }
 
+std::size_t TransformBlockAdapter::drain(std::uint8_t* output, std::size_t capacity) {
+    std::size_t written = 0;
+    return m_filter.drain({output, capacity}, written) == FilterStatus::ok ? written : 0;
+}
+
 bool ScopeTapAdapter::setFormat(const PcmFormat& format) {
     return m_scope.checkInputType(mediaTypeOf(format)) == FilterStatus::ok;
 }

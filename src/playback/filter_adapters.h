@@ -34,6 +34,10 @@ public:
     std::size_t maxOutputBytes(std::size_t inputBytes) const override;
     std::size_t transform(const std::uint8_t* input, std::size_t inputBytes, std::uint8_t* output,
                           std::size_t capacity) override;
+    void discontinuity() override { m_filter.discontinuity(); }
+    bool carriesState() const override { return m_filter.carriesState(); }
+    std::size_t maxDrainBytes() const override { return m_filter.maxDrainBytes(); }
+    std::size_t drain(std::uint8_t* output, std::size_t capacity) override;
 
 private:
     AudioTransformFilter& m_filter;

@@ -186,3 +186,53 @@ std::size_t resamplePcm(std::span<const std::uint8_t> input, int channels, int b
     }
     return static_cast<std::size_t>(outFrames) * c * 2;
 }
+
+namespace {
+
+// One sample: `in` plus `offset` (in [0, 1)) plus 32768 lies in positive
+// numbers, where truncation rounds down; clamping and a NaN (silence) are
+// taken there too. In double precision every step is exact, so a whole
+// number with any offset stays itself.
+inline std::int32_t ditheredSample(float in, double offset) {
+    double v = static_cast<double>(in) + (offset + 32768.0);
+    v = v < 0.5 ? 0.5 : v;
+    v = v > 65535.5 ? 65535.5 : v;
+    v = v == v ? v : 32768.0;
+    return static_cast<std::int32_t>(v) - 32768;
+}
+
+}  // namespace
+
+std::size_t floatToPcm16(std::span<const float> samples, int channels, std::span<std::uint8_t> output,
+                         DitherState& dither, bool& clamped) {
+    if (channels <= 0) {
+        return 0;
+    }
+    const auto ch = static_cast<std::size_t>(channels);
+    const std::size_t frames = std::min(samples.size() / ch, output.size() / (2 * ch));
+    const std::size_t count = frames * ch;
+    std::uint8_t* out = output.data();
+    std::uint64_t bits = dither.bits;
+    float highest = 0.0f;
+    float lowest = 0.0f;
+    constexpr double kStep = 1.0 / 16777216.0;
+    // Each step of the generator gives two 24-bit offsets.
+    for (std::size_t i = 0; i < count; i += 2) {
+        bits ^= bits << 13;
+        bits ^= bits >> 7;
+        bits ^= bits << 17;
+        const float a = samples[i];
+        highest = a > highest ? a : highest;
+        lowest = a < lowest ? a : lowest;
+        writeS16(out + 2 * i, ditheredSample(a, static_cast<double>(bits >> 40) * kStep));
+        if (i + 1 < count) {
+            const float b = samples[i + 1];
+            highest = b > highest ? b : highest;
+            lowest = b < lowest ? b : lowest;
+            writeS16(out + 2 * i + 2, ditheredSample(b, static_cast<double>((bits >> 16) & 0xFFFFFF) * kStep));
+        }
+    }
+    clamped = clamped || highest >= 32767.5f || lowest < -32768.5f;
+    dither.bits = bits;
+    return count * 2;
+}

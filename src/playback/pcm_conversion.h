@@ -31,3 +31,16 @@ std::int64_t resampledFrameCount(std::size_t inputBytes, int channels, int bits,
 // 24- and 32-bit input is taken at its upper 16 bits and then treated as 16-bit.
 std::size_t resamplePcm(std::span<const std::uint8_t> input, int channels, int bits, std::uint32_t inputRate,
                         std::uint32_t outputRate, int interpolation, std::span<std::uint8_t> output);
+
+// Float samples in units of one 16-bit step (the band-limited resampler's
+// output) as 16-bit samples, with rectangular dither of half a step either
+// way before rounding: the rounding error's mean then no longer follows the
+// signal, so a pure tone gets no distortion products (triangular dither would
+// also free its power, for about 1 dB more noise). Values beyond the 16-bit
+// range are clamped (`clamped` is then set), a non-finite value is written as
+// 0. Whole frames only; returns the bytes written.
+struct DitherState {
+    std::uint64_t bits = 0x2545F4914F6CDD1Dull;  // a xorshift generator's state, never 0
+};
+std::size_t floatToPcm16(std::span<const float> samples, int channels, std::span<std::uint8_t> output,
+                         DitherState& dither, bool& clamped);

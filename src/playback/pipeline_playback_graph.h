@@ -60,6 +60,8 @@ public:
     void setEqualizerEnabled(bool enabled) override { m_transform.setEqualizerEnabled(enabled); }
     void setPreamp(float db) override { m_transform.setPreamp(db); }
     void setBandGain(int band, float db) override { m_transform.setBandGain(band, db); }
+    // How streams at other rates reach 48 kHz; applies from the next open.
+    void setResamplerQuality(ResamplerQuality quality) { m_transform.setResamplerQuality(quality); }
 
     // The elements of the current graph as (name, factory), for diagnostics.
     std::vector<std::pair<std::string, std::string>> elements() const { return m_pipeline.elements(); }

@@ -57,13 +57,14 @@ inline constexpr ImageRect kTimeColon{78 + 61, 80, 3, 7};
 inline constexpr ImageRect kTimeMinus{78 + 67, 80, 4, 7};
 inline constexpr ImageRect kTimePoint{78 + 72, 80, 3, 7};
 
-// The equaliser's small digits, 4 x 5 cells: 0-9, then "+", "-", "." (cell
-// index 10, 11, 12) at x = 4 i.
-inline constexpr ImageRect kSmallDigits{0, 68, 52, 5};
+// The equaliser's small digits, 4 x 5 cells: 0-9, then "+", "-", "." and
+// the "k" of the band labels (cell index 10, 11, 12, 13) at x = 4 i.
+inline constexpr ImageRect kSmallDigits{0, 68, 56, 5};
 inline constexpr int kSmallDigitWidth = 4;
 inline constexpr int kSmallPlus = 10;
 inline constexpr int kSmallMinus = 11;
 inline constexpr int kSmallPoint = 12;
+inline constexpr int kSmallK = 13;
 
 // Labels, 7 high.
 inline constexpr ImageRect kLabelEq{0, 41, 11, 7};

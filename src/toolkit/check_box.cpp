@@ -46,24 +46,10 @@ void CCheckBox::SetChecked(bool value, bool notify) {
 }
 
 MessageResult CCheckBox::WindowProc(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+    if (handlePaintAndEnable(message, wparam) || handleHover(message)) {
+        return 0;
+    }
     switch (message) {
-    case kMsgPaint:
-        Paint();
-        return 0;
-    case kMsgEnable:
-        if (wparam != 0) {
-            EnableControl();
-        } else {
-            Disable();
-        }
-        return 0;
-    case kMsgMouseMove:
-        if (state == 0) {
-            state = 1;
-            redraw();
-            TrackMouseLeave();
-        }
-        return 0;
     case kMsgLButtonDown:
     case kMsgLButtonDblClk:
         if (state != 3) {
@@ -88,12 +74,6 @@ MessageResult CCheckBox::WindowProc(std::uint32_t message, std::uintptr_t wparam
         redraw();
         return 0;
     }
-    case kMsgMouseLeave:
-        if (state == 1) {
-            state = 0;
-            redraw();
-        }
-        return 0;
     default:
         return CWindowBase::WindowProc(message, wparam, lparam);
     }

@@ -19,4 +19,11 @@ public:
 protected:
     // Paints the control now when it is shown.
     void redraw();
+    // What every control answers alike: a paint, and enabling or disabling.
+    // True when `message` was one of them.
+    bool handlePaintAndEnable(std::uint32_t message, std::uintptr_t wparam);
+    // The hover look of a push control: a move over it in state 0 gives
+    // state 1 (and asks for the leave), the leave in state 1 gives 0. True
+    // when `message` was a move or a leave.
+    bool handleHover(std::uint32_t message);
 };

@@ -7,6 +7,7 @@
 #include "toolkit/button.h"
 #include "toolkit/draw_helpers.h"
 #include "toolkit/frame_window.h"
+#include "toolkit/modal.h"
 #include "toolkit/text.h"
 
 namespace {
@@ -97,7 +98,12 @@ bool ShowMessageBox(CWindowBase* owner, const std::string& caption, const std::s
         self->cancel.CreateButton(self);
     }
     const WindowHandle ownerHandle = owner != nullptr ? owner->handle : 0;
-    if (owner != nullptr) {
+    // The application's windows go quiet while the box is open; an owner
+    // outside them (or without an installed group) is disabled by the box
+    // itself. Only what this box disabled is enabled again.
+    const bool began = BeginModalState();
+    const bool disabledOwner = owner != nullptr && owner->IsEnabled();
+    if (disabledOwner) {
         owner->Enable(false);
     }
     self->SetTopmost(true);
@@ -105,11 +111,23 @@ bool ShowMessageBox(CWindowBase* owner, const std::string& caption, const std::s
     self->RepaintAll();
     CWindowBase* const outer = g_openBox;
     g_openBox = self;
-    self->RunModalLoop();
+    {
+        // A shutdown while the box is open answers it with "cancel".
+        const ModalRegistration registration([self] {
+            self->result = false;
+            self->DestroyPlatformWindow();
+        });
+        self->RunModalLoop();
+    }
     g_openBox = outer;
+    if (began) {
+        EndModalState();
+    }
     // The owner may have gone while the box was open.
     if (CWindowBase* ownerWindow = FindWindowObject(ownerHandle)) {
-        ownerWindow->Enable(true);
+        if (disabledOwner) {
+            ownerWindow->Enable(true);
+        }
         ownerWindow->Activate();
     }
     return self->result;

@@ -141,7 +141,10 @@ void CPopupMenu::CloseMenu() {
         return;
     }
     m_closing = true;
-    if (CWindowBase* ownerWindow = FindWindowObject(m_creationOwner)) {
+    // A hidden owner (the tray's, while the windows are put away) stays
+    // hidden: activating it would ask the window manager to map it.
+    if (CWindowBase* ownerWindow = FindWindowObject(m_creationOwner);
+        ownerWindow != nullptr && ownerWindow->IsVisible()) {
         ownerWindow->Activate();
         ownerWindow->RepaintAll();
     }

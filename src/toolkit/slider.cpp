@@ -133,14 +133,8 @@ MessageResult CSlider::WindowProc(std::uint32_t message, std::uintptr_t wparam, 
         return result;
     }
     case kMsgPaint:
-        Paint();
-        return 0;
     case kMsgEnable:
-        if (wparam != 0) {
-            EnableControl();
-        } else {
-            Disable();
-        }
+        handlePaintAndEnable(message, wparam);
         return 0;
     case kMsgMouseMove:
         onMouseMove(horizontal ? PointX(lparam) : PointY(lparam));
@@ -290,8 +284,10 @@ void CSlider::Paint() {
     }
     const int trackOpacity = state == 3 ? 16 : (state == 0 ? 64 : 80);
     drawCapsule(m_trackCapsule, 0, kDrawFade, trackOpacity);
-    if (state != 3 && !m_thumbCapsule.empty()) {
-        if (state == 2) {
+    if ((state != 3 || thumbWhenDisabled) && !m_thumbCapsule.empty()) {
+        if (state == 3) {
+            drawCapsule(m_thumbCapsule, thumbPos, kDrawFade, 32);
+        } else if (state == 2) {
             canvas.SetPen(theme->highLightColor);
             drawCapsule(m_thumbCapsule, thumbPos, kDrawTint, 32);
         } else {

@@ -14,6 +14,9 @@ class CSlider : public CControl {
 public:
     bool horizontal = true;
     bool opaque = false;  // false: the parent's canvas shows under the slider
+    // A disabled slider normally hides its thumb; with this set it shows it
+    // faintly, so a setting that cannot be changed now is still seen.
+    bool thumbWhenDisabled = false;
     int thickness = 0;
     int maximum = 255;
     int minimum = 0;

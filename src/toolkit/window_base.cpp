@@ -41,7 +41,11 @@ MessageResult CWindowBase::WindowProc(std::uint32_t message, std::uintptr_t, std
         break;
     case kMsgWindowPosChanging:
         if (lparam != 0) {
-            reinterpret_cast<WindowPosChange*>(lparam)->flags |= kPosNoCopyBits;
+            auto* change = reinterpret_cast<WindowPosChange*>(lparam);
+            change->flags |= kPosNoCopyBits;
+            if (positionChanging) {
+                positionChanging(*change);
+            }
         }
         break;
     default:
@@ -442,16 +446,26 @@ void CWindowBase::SetCursor(ui::CursorShape shape) {
 }
 
 void CWindowBase::StartInteractiveMove() {
-    if (m_native != nullptr && !m_native->startSystemMove() && m_router != nullptr) {
+    if (m_native == nullptr || m_router == nullptr) {
+        return;
+    }
+    if (ownMoveLoop || !m_native->startSystemMove()) {
         m_router->beginFallbackDrag(0);
     }
+}
+
+bool CWindowBase::InOwnMoveLoop() const {
+    return m_router != nullptr && m_router->dragging();
 }
 
 void CWindowBase::StartInteractiveResize(int edge) {
     if (edge < 1 || edge > 8) {
         return;
     }
-    if (m_native != nullptr && !m_native->startSystemResize(static_cast<ui::Edge>(edge)) && m_router != nullptr) {
+    if (m_native == nullptr || m_router == nullptr) {
+        return;
+    }
+    if (ownMoveLoop || !m_native->startSystemResize(static_cast<ui::Edge>(edge))) {
         m_router->beginFallbackDrag(edge);
     }
 }

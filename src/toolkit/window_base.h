@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +46,16 @@ public:
     // Top-level windows only, read at creation: mouse input passes through
     // to whatever lies below (floating texts).
     bool transparentForInput = false;
+    // Top-level windows: interactive moves and resizes run the toolkit's own
+    // loop, which sends every proposal as kMsgWindowPosChanging before it
+    // applies it (a window manager's move is reported only afterwards, too
+    // late to correct). Windows that dock set it.
+    bool ownMoveLoop = false;
+    // The docking step, run for every kMsgWindowPosChanging that reaches
+    // the default handling; may rewrite the proposal.
+    std::function<void(WindowPosChange&)> positionChanging;
+    // True while the toolkit's own loop moves or sizes this window.
+    bool InOwnMoveLoop() const;
 
     CWindowBase();
     virtual ~CWindowBase();
@@ -178,6 +189,8 @@ void RepaintAllTopLevelWindows();
 // window system.
 ui::Rect GetScreenRect();
 ui::Rect GetWorkArea();
+// Every screen, the primary one first; empty without a window system.
+std::vector<ui::Rect> GetScreenRects();
 // The pointer in screen coordinates; (0, 0) without a window system.
 ui::Point GetCursorPosition();
 // Moves the pointer; false where the window system cannot.

@@ -335,6 +335,23 @@ int TopLevelRouter::nativeDragDrop(const ui::DragInfo& drag) {
     return dragAt(drag, true);
 }
 
+void TopLevelRouter::nativeMinimized(bool minimized) {
+    const auto self = shared_from_this();
+    if (m_root != nullptr) {
+        m_root->WindowProc(kMsgSize, minimized ? kSizeMinimized : kSizeRestored,
+                           MakePointParam(m_root->width, m_root->height));
+    }
+}
+
+void TopLevelRouter::nativePointerScreen(int x, int y) {
+    m_screenKnown = true;
+    m_screen = {x, y};
+}
+
+ui::Point TopLevelRouter::pointerOnScreen() const {
+    return m_screenKnown ? m_screen : GetCursorPosition();
+}
+
 void TopLevelRouter::setCapture(CWindowBase* window) {
     m_capture = window;
     if (m_root != nullptr && m_root->surface != nullptr) {
@@ -374,10 +391,14 @@ void TopLevelRouter::beginFallbackDrag(int edge) {
     if (m_root == nullptr) {
         return;
     }
+    // The pointer's place on the screen, never its place in the window: the
+    // window moves under it, and events queued before a move still carry
+    // coordinates relative to where the window was.
+    const ui::Point pointer = pointerOnScreen();
     m_dragging = true;
     m_dragEdge = edge;
-    m_dragStartX = m_root->x + m_pointerX;
-    m_dragStartY = m_root->y + m_pointerY;
+    m_dragStartX = pointer.x;
+    m_dragStartY = pointer.y;
     m_startX = m_root->x;
     m_startY = m_root->y;
     m_startW = m_root->width;
@@ -385,40 +406,50 @@ void TopLevelRouter::beginFallbackDrag(int edge) {
 }
 
 void TopLevelRouter::followFallbackDrag() {
-    const int screenX = m_root->x + m_pointerX;
-    const int screenY = m_root->y + m_pointerY;
-    const int dx = screenX - m_dragStartX;
-    const int dy = screenY - m_dragStartY;
+    const ui::Point pointer = pointerOnScreen();
+    const int dx = pointer.x - m_dragStartX;
+    const int dy = pointer.y - m_dragStartY;
+    WindowPosChange change;
+    change.flags = kPosUserDrag;
     if (m_dragEdge == 0) {
-        m_root->SetPosition(m_startX + dx, m_startY + dy);
-        return;
+        change.x = m_startX + dx;
+        change.y = m_startY + dy;
+        change.w = m_root->width;
+        change.h = m_root->height;
+    } else {
+        MinMaxInfo limits;
+        limits.minTrackW = 1;
+        limits.minTrackH = 1;
+        limits.maxTrackW = 0x7FFF;
+        limits.maxTrackH = 0x7FFF;
+        m_root->WindowProc(kMsgGetMinMaxInfo, 0, reinterpret_cast<std::intptr_t>(&limits));
+        const bool left = m_dragEdge == 1 || m_dragEdge == 5 || m_dragEdge == 7;
+        const bool right = m_dragEdge == 2 || m_dragEdge == 6 || m_dragEdge == 8;
+        const bool top = m_dragEdge == 3 || m_dragEdge == 5 || m_dragEdge == 6;
+        const bool bottom = m_dragEdge == 4 || m_dragEdge == 7 || m_dragEdge == 8;
+        auto clampSize = [](int v, int lo, int hi) { return std::max(lo, std::min(v, std::max(lo, hi))); };
+        change.x = m_startX;
+        change.y = m_startY;
+        change.w = m_startW;
+        change.h = m_startH;
+        if (right) {
+            change.w = clampSize(m_startW + dx, limits.minTrackW, limits.maxTrackW);
+        } else if (left) {
+            change.w = clampSize(m_startW - dx, limits.minTrackW, limits.maxTrackW);
+            change.x = m_startX + m_startW - change.w;
+        }
+        if (bottom) {
+            change.h = clampSize(m_startH + dy, limits.minTrackH, limits.maxTrackH);
+        } else if (top) {
+            change.h = clampSize(m_startH - dy, limits.minTrackH, limits.maxTrackH);
+            change.y = m_startY + m_startH - change.h;
+        }
     }
-    MinMaxInfo limits;
-    limits.minTrackW = 1;
-    limits.minTrackH = 1;
-    limits.maxTrackW = 0x7FFF;
-    limits.maxTrackH = 0x7FFF;
-    m_root->WindowProc(kMsgGetMinMaxInfo, 0, reinterpret_cast<std::intptr_t>(&limits));
-    const bool left = m_dragEdge == 1 || m_dragEdge == 5 || m_dragEdge == 7;
-    const bool right = m_dragEdge == 2 || m_dragEdge == 6 || m_dragEdge == 8;
-    const bool top = m_dragEdge == 3 || m_dragEdge == 5 || m_dragEdge == 6;
-    const bool bottom = m_dragEdge == 4 || m_dragEdge == 7 || m_dragEdge == 8;
-    auto clampSize = [](int v, int lo, int hi) { return std::max(lo, std::min(v, std::max(lo, hi))); };
-    int nx = m_startX;
-    int ny = m_startY;
-    int nw = m_startW;
-    int nh = m_startH;
-    if (right) {
-        nw = clampSize(m_startW + dx, limits.minTrackW, limits.maxTrackW);
-    } else if (left) {
-        nw = clampSize(m_startW - dx, limits.minTrackW, limits.maxTrackW);
-        nx = m_startX + m_startW - nw;
+    // The window sees each proposal before it is applied and may correct it
+    // (docking); windows that do not care leave it as it is.
+    m_root->WindowProc(kMsgWindowPosChanging, 0, reinterpret_cast<std::intptr_t>(&change));
+    if (m_root != nullptr &&
+        (change.x != m_root->x || change.y != m_root->y || change.w != m_root->width || change.h != m_root->height)) {
+        m_root->SetRect(change.x, change.y, change.w, change.h);
     }
-    if (bottom) {
-        nh = clampSize(m_startH + dy, limits.minTrackH, limits.maxTrackH);
-    } else if (top) {
-        nh = clampSize(m_startH - dy, limits.minTrackH, limits.maxTrackH);
-        ny = m_startY + m_startH - nh;
-    }
-    m_root->SetRect(nx, ny, nw, nh);
 }

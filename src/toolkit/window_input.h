@@ -38,6 +38,8 @@ public:
     int nativeDragOver(const ui::DragInfo& drag) override;
     void nativeDragLeave() override;
     int nativeDragDrop(const ui::DragInfo& drag) override;
+    void nativeMinimized(bool minimized) override;
+    void nativePointerScreen(int x, int y) override;
 
     // Composes the window and its visible children; presents made meanwhile
     // are folded into one present of the whole canvas at the end (unless
@@ -53,8 +55,11 @@ public:
     void forget(CWindowBase* window);
     void detach() { m_root = nullptr; }
 
-    // edge 0: move; 1-8: resize by that edge.
+    // The toolkit's own move (edge 0) or resize (1-8) while the left button
+    // is held: it follows the pointer's screen position and sends each
+    // proposal to the window as kMsgWindowPosChanging before applying it.
     void beginFallbackDrag(int edge);
+    bool dragging() const { return m_dragging; }
 
 private:
     CWindowBase* windowAt(CWindowBase* window, int x, int y, int& localX, int& localY);
@@ -80,6 +85,9 @@ private:
     int m_dragStartX = 0, m_dragStartY = 0;
     int m_startX = 0, m_startY = 0, m_startW = 0, m_startH = 0;
     int m_pointerX = 0, m_pointerY = 0;  // last pointer position in the window
+    bool m_screenKnown = false;          // the window system reports screen positions
+    ui::Point m_screen;                  // the last one reported
+    ui::Point pointerOnScreen() const;
 
 public:
     bool nativePainting() const { return m_nativePainting; }

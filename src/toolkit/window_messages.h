@@ -13,7 +13,7 @@ using MessageResult = std::intptr_t;
 
 inline constexpr std::uint32_t kMsgDestroy = 0x0002;
 inline constexpr std::uint32_t kMsgMove = 0x0003;      // lparam: signed 16-bit x | y << 16
-inline constexpr std::uint32_t kMsgSize = 0x0005;      // lparam: unsigned 16-bit width | height << 16
+inline constexpr std::uint32_t kMsgSize = 0x0005;      // wparam: kSize…, lparam: unsigned 16-bit width | height << 16
 inline constexpr std::uint32_t kMsgActivate = 0x0006;  // wparam: 0 inactive, 1 active
 inline constexpr std::uint32_t kMsgSetFocus = 0x0007;
 inline constexpr std::uint32_t kMsgKillFocus = 0x0008;
@@ -46,6 +46,10 @@ inline constexpr std::uint32_t kMsgUser = 0x0400;
 inline constexpr std::uint32_t kMsgMenuSelection = 0x040A;
 inline constexpr std::uintptr_t kMenuSelectionWord = 0x554E454D;  // "MENU" little-endian
 inline constexpr std::uint32_t kMsgTrayCallback = 0x040B;
+
+// kMsgSize: why the size message came.
+inline constexpr std::uintptr_t kSizeRestored = 0;
+inline constexpr std::uintptr_t kSizeMinimized = 1;
 
 // Mouse-key flags in the wparam of mouse messages.
 inline constexpr std::uint32_t kMkLButton = 0x0001;
@@ -86,6 +90,10 @@ struct MinMaxInfo {
 
 // kMsgWindowPosChanging: flags the handler may add.
 inline constexpr std::uint32_t kPosNoCopyBits = 0x0100;
+// The proposal comes from the toolkit's own move loop: the user is dragging
+// the window, which counts as the active window whatever the window manager
+// says yet.
+inline constexpr std::uint32_t kPosUserDrag = 0x10000;
 struct WindowPosChange {
     int x = 0, y = 0, w = 0, h = 0;
     std::uint32_t flags = 0;

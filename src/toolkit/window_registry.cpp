@@ -120,3 +120,8 @@ ui::Rect GetWorkArea() {
     ui::WindowSystem* system = ui::windowSystem();
     return system != nullptr ? system->workArea() : ui::Rect{};
 }
+
+std::vector<ui::Rect> GetScreenRects() {
+    ui::WindowSystem* system = ui::windowSystem();
+    return system != nullptr ? system->screenRects() : std::vector<ui::Rect>{};
+}

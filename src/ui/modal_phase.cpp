@@ -2,9 +2,12 @@
 
 #include <utility>
 
+#include "toolkit/modal.h"
+
 namespace {
 
 bool g_active = false;
+bool g_groupDisabled = false;  // this phase began the toolkit's modal state
 std::function<void(bool)> g_enableMainWindows;
 
 }  // namespace
@@ -12,6 +15,14 @@ std::function<void(bool)> g_enableMainWindows;
 bool beginModalPhase() {
     if (g_active) {
         return false;
+    }
+    // The application's window group is disabled for the phase; a group a
+    // message box disabled already leaves no room for a dialog.
+    if (modalGroup() != nullptr) {
+        if (!BeginModalState()) {
+            return false;
+        }
+        g_groupDisabled = true;
     }
     g_active = true;
     if (g_enableMainWindows) {
@@ -27,6 +38,10 @@ void endModalPhase() {
     g_active = false;
     if (g_enableMainWindows) {
         g_enableMainWindows(true);
+    }
+    if (g_groupDisabled) {
+        g_groupDisabled = false;
+        EndModalState();
     }
 }
 

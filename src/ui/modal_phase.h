@@ -7,8 +7,10 @@
 // disabled and no other dialog may start. Every dialog begins and ends its
 // phase here and nowhere else. User-interface thread only.
 
-// Starts a phase: false, and nothing happens, when one is already active.
-// Otherwise the main windows are disabled (and the floating help goes).
+// Starts a phase: false, and nothing happens, when one is already active or
+// the application's window group is disabled already (a message box is
+// open). Otherwise the group and the main windows are disabled (and the
+// floating help goes).
 bool beginModalPhase();
 // Ends the active phase: the main windows are enabled again.
 void endModalPhase();

@@ -111,7 +111,8 @@ TEST(Configuration, SavesTheSixElementsInOrder) {
               "\t<config tool_tips=\"1\" topmost_window=\"1\" music_tag_info=\"0\" auto_download_music_info=\"1\" "
               "auto_select_download_music_info=\"0\" video_window_locked=\"1\" ansi_code_page=\"auto\" "
               "music_info_host=\"\" home_page=\"https://lumisto.org/\" audio_sink=\"auto\" ttplayer_folder=\"\" "
-              "language=\"auto\" download_answer_max_bytes=\"4194304\" download_lyric_max_bytes=\"1048576\" "
+              "language=\"auto\" resampler=\"exact\" download_answer_max_bytes=\"4194304\" "
+              "download_lyric_max_bytes=\"1048576\" "
               "download_picture_max_bytes=\"16777216\" download_answer_timeout=\"60\" download_lyric_timeout=\"60\" "
               "download_picture_timeout=\"120\" download_min_bytes_per_second=\"256\" download_slow_seconds=\"15\"/>\n"
               "\t<theme window_color=\"0\" back_light_color=\"5\" high_light_color=\"0\"/>\n"
@@ -125,6 +126,7 @@ TEST(Configuration, SavesTheSixElementsInOrder) {
     changed.volume = 40;
     changed.ttplayerFolder = "/home/u/.wine/TTPlayer & co";
     changed.minibarOn = true;
+    changed.resampler = "high";
     ASSERT_TRUE(saveConfiguration(changed, path));
     Settings back;
     ASSERT_TRUE(loadConfiguration(back, path));
@@ -134,4 +136,5 @@ TEST(Configuration, SavesTheSixElementsInOrder) {
     EXPECT_EQ(back.volume, 40);
     EXPECT_EQ(back.ttplayerFolder, "/home/u/.wine/TTPlayer & co");
     EXPECT_TRUE(back.minibarOn);
+    EXPECT_EQ(back.resampler, "high");
 }

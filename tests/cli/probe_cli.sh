@@ -99,4 +99,16 @@ set +e
 "$lumisto" probe wave "$src/tests/fixtures/streams/tone24.tta" > /dev/null 2>&1; status=$?
 set -e
 [ $status -eq 2 ] || fail "probe wave of a 24-bit TTA file: status $status"
+# probe leq: the values in dB, null where the file leaves a value as it was.
+printf '<lumisto_eq preamp="250" gain01="-1200" gain02="1e3" gain05="-350"/>' > "$work/a.leq"
+out=$("$lumisto" probe leq "$work/a.leq")
+[ "$(echo "$out" | tr -d ' \n')" = '{"root":true,"values":[2.5,-12.0,null,null,null,-3.5,null,null,null,null,null]}' ] \
+    || fail "probe leq: $out"
+printf '<other preamp="250"/>' > "$work/b.leq"
+out=$("$lumisto" probe leq "$work/b.leq")
+echo "$out" | tr -d ' \n' | grep -q '"root":false' || fail "probe leq of another root: $out"
+set +e
+"$lumisto" probe leq "$work/missing.leq" 2> /dev/null; status=$?
+set -e
+[ $status -eq 2 ] || fail "probe leq of a missing file: status $status"
 echo "probe_cli: all checks passed"

@@ -47,3 +47,18 @@ TEST(TickScheduler, RunsEvery40MsAndSkipsAheadWhenLate) {
         }
     }
 }
+
+TEST(TickScheduler, DueNowRunsAtOnceAndKeepsThePeriod) {
+    FakeClock clock;
+    clock.now = 5000;
+    TickScheduler tick(clock);
+    clock.now = 5010;
+    EXPECT_FALSE(tick.isDue());
+    tick.dueNow();
+    EXPECT_TRUE(tick.isDue());
+    EXPECT_FALSE(tick.isDue());
+    clock.now = 5049;
+    EXPECT_FALSE(tick.isDue());
+    clock.now = 5050;
+    EXPECT_TRUE(tick.isDue());
+}

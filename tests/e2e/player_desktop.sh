@@ -124,8 +124,23 @@ xmessage -name lumisto-e2e-other "another program" > /dev/null 2>&1 &
 session_pids+=($!)
 wait_until 5 bash -c 'xdotool search --onlyvisible --classname lumisto-e2e-other > /dev/null' || fail "xmessage"
 other_id=$(xdotool search --onlyvisible --classname lumisto-e2e-other | head -1)
-xdotool windowactivate --sync "$other_id" 2> /dev/null
-wait_until 3 bash -c "[ \"\$(xdotool getactivewindow)\" = '$other_id' ]" || fail "the other window is not active"
+# On a loaded machine the window manager may take a moment: ask again until
+# it has done so.
+# The root's _NET_ACTIVE_WINDOW is read directly: xdotool getactivewindow
+# fails outright while it names a window that is being destroyed.
+active_window() {
+    local id
+    id=$(xprop -root _NET_ACTIVE_WINDOW 2> /dev/null | awk '{print $NF}')
+    [ -n "$id" ] && printf '%d\n' "$id" 2> /dev/null
+}
+# xmessage has more than one window of its class: the active one is
+# recognised by its class, not by the id a search happened to list first.
+other_active() {
+    xprop -id "$(active_window)" WM_CLASS 2> /dev/null | grep -q lumisto-e2e-other && return 0
+    xdotool windowactivate "$other_id" 2> /dev/null
+    return 1
+}
+wait_until 10 other_active || fail "the other window is not active (active: $(xprop -id "$(active_window)" WM_NAME WM_CLASS 2> /dev/null | tr "\n" " "))"
 "$lumisto" "${songs[2]}" > "$work/second.log" 2>&1
 second=$?
 [ "$second" -eq 255 ] || fail "second instance exit status $second"

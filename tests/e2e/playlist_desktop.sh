@@ -121,11 +121,13 @@ wait_until 5 find_playlist || fail "the playlist window is not shown at start"
 xdotool windowmove "$main_id" 40 560
 sleep 0.5
 eval "$(xdotool getwindowgeometry --shell "$main_id")"
-mx=$X my=$Y
+mx=$X my=$Y mw=$WIDTH
+# A playlist window docked to the main window went along with it.
+find_playlist || fail "the playlist window went away"
 echo "main window at $mx,$my; list area at $lx,$ly"
 
 # The main window's list button (control 10) hides the window and shows it again.
-list_button() { xdotool mousemove $((mx + 480 - 75 + 7)) $((my + 26 + 7)) sleep 0.3 click 1 sleep 0.3; }
+list_button() { xdotool mousemove $((mx + mw - 75 + 7)) $((my + 26 + 7)) sleep 0.3 click 1 sleep 0.3; }
 list_button
 wait_until 3 bash -c "! xdotool search --onlyvisible --name Lumisto 2> /dev/null | grep -qx '$list_id'" ||
     fail "control 10 did not hide the playlist window"
@@ -158,7 +160,7 @@ order=$(saved_order | tr '\n' '|')
 [ "$order" = "Folder Song.flac|Third Song.flac|Cover Song.flac|" ] || fail "the drag was not saved: $order"
 
 # Closing and starting again keeps the order.
-xdotool mousemove $((mx + 480 - 18)) $((my + 7)) sleep 0.3 click 1
+xdotool mousemove $((mx + mw - 18)) $((my + 7)) sleep 0.3 click 1
 wait_until 10 bash -c "! kill -0 $player_pid 2> /dev/null" || fail "close button: still running"
 wait "$player_pid"
 player_pid=""
@@ -169,7 +171,7 @@ wait_until 5 title_is "Folder Song" || fail "the restored current item: '$(mpris
 wait_until 5 find_playlist || fail "no playlist window after the restart"
 order=$(saved_order | tr '\n' '|')
 [ "$order" = "Folder Song.flac|Third Song.flac|Cover Song.flac|" ] || fail "the order after a restart: $order"
-wait_until 5 main_window > /dev/null || fail "no active main window after the restart"
+wait_until 5 main_window > /dev/null || fail "no active main window after the restart (active: $(xdotool getactivewindow getwindowname 2>/dev/null) $(xdotool getactivewindow getwindowgeometry 2>/dev/null | tr "\n" " "))"
 main_id=$(main_window)
 xdotool windowmove "$main_id" 40 560
 xdotool windowmove "$list_id" 660 140

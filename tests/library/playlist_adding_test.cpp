@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -242,4 +243,105 @@ TEST(PlaylistAdding, DroppedFiles) {
     EXPECT_EQ(list.findPath(temp.file("list.m3u")), -1);  // read as a playlist, not added
     EXPECT_EQ(list.addDroppedFiles({temp.file("loose.wma")}, true), 1);
     EXPECT_EQ(list.count(), 3);
+}
+
+// Whatever way an entry arrives, a file already in the list is found, not
+// added again: the same plain file twice, names that differ only in case
+// (two files on Linux), playlists that repeat entries, a sheet's tracks, a
+// sheet beside its media file, and the own format's exact identity.
+TEST(PlaylistAdding, SamePathResultsThroughEveryWayOfAdding) {
+    FixedLengthProbe probe(std::nullopt);
+    struct Action {
+        char kind;  // 'p' addPath, 'f' addFolder, 'l' openPlaylistFile, 'd' addDroppedFiles
+        std::vector<std::string> names;
+        int result;
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files;  // name, content ("@" = the folder's path)
+        std::vector<Action> actions;
+        std::vector<std::pair<std::string, std::int32_t>> items;  // name, time_begin, in display order
+    };
+    const std::string sheet = cueSheetText("a.mp3", {"00:00:00", "01:00:00"});
+    const std::string lpl =
+        "<lumisto_playlist playing=\"-1\">"
+        "<track path=\"@/a.mp3\"/><track path=\"@/a.mp3\" time_begin=\"500\"/>"
+        "<track path=\"@/b.mp3\"/><track path=\"@/b.mp3\"/></lumisto_playlist>";
+    const Case cases[] = {
+        {"a plain file twice", {{"a.mp3", ""}}, {{'p', {"a.mp3"}, 0}, {'p', {"a.mp3"}, 0}}, {{"a.mp3", -1}}},
+        {"names that differ in case",
+         {{"a.mp3", ""}, {"A.mp3", ""}},
+         {{'p', {"a.mp3"}, 0}, {'p', {"A.mp3"}, 1}, {'p', {"A.mp3"}, 1}},
+         {{"a.mp3", -1}, {"A.mp3", -1}}},
+        {"an M3U repeating entries",
+         {{"a.mp3", ""},
+          {"b.mp3", ""},
+          {"l.m3u", "#EXTM3U\n#EXTINF:1,B\nb.mp3\n#EXTINF:1,A\na.mp3\n#EXTINF:1,B\nb.mp3\n"}},
+         {{'p', {"a.mp3"}, 0}, {'l', {"l.m3u"}, 1}, {'l', {"l.m3u"}, 1}},
+         {{"a.mp3", -1}, {"b.mp3", -1}}},
+        {"a PLS repeating entries",
+         {{"b.mp3", ""},
+          {"l.pls", "[playlist]\nFile1=b.mp3\nLength1=1\nFile2=c.mp3\nLength2=1\nFile3=b.mp3\nLength3=1\n"}},
+         {{'l', {"l.pls"}, 0}, {'p', {"c.mp3"}, 1}},
+         {{"b.mp3", -1}, {"c.mp3", -1}}},
+        {"a sheet added twice",
+         {{"a.mp3", ""}, {"a.cue", sheet}},
+         {{'p', {"a.cue"}, 0}, {'p', {"a.cue"}, 0}},
+         {{"a.mp3", 0}, {"a.mp3", 6000}}},
+        {"a sheet beside its media file",
+         {{"b.mp3", ""}, {"a.mp3", ""}, {"a.cue", sheet}},
+         {{'p', {"b.mp3"}, 0}, {'p', {"a.mp3"}, 1}, {'p', {"a.cue"}, 1}, {'p', {"a.mp3"}, 1}},
+         {{"b.mp3", -1}, {"a.mp3", 0}, {"a.mp3", 6000}}},
+        {"a folder holding a file and its sheet",
+         {{"a.mp3", ""}, {"a.cue", sheet}},
+         {{'f', {""}, 0}, {'f', {""}, 0}, {'p', {"a.mp3"}, 0}},
+         {{"a.mp3", 0}, {"a.mp3", 6000}}},
+        {"a drop of a file, a list naming it and the file again",
+         {{"a.mp3", ""}, {"l.m3u", "#EXTM3U\n#EXTINF:1,A\na.mp3\n"}},
+         {{'d', {"a.mp3", "l.m3u", "a.mp3"}, 0}, {'d', {"a.mp3"}, 0}},
+         {{"a.mp3", -1}}},
+        {"the own format's identity is the path and the start",
+         {{"a.mp3", ""}, {"b.mp3", ""}, {"l.lpl", lpl}},
+         {{'p', {"a.mp3"}, 0}, {'l', {"l.lpl"}, 1}, {'l', {"l.lpl"}, -1}},
+         {{"a.mp3", -1}, {"a.mp3", 500}, {"b.mp3", -1}}},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        const std::string folder = temp.path().string();
+        for (const auto& [name, content] : c.files) {
+            std::string text = content;
+            for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + folder.size())) {
+                text.replace(at, 1, folder);
+            }
+            writeBytes(temp.file(name), text);
+        }
+        Playlist list;
+        for (const Action& action : c.actions) {
+            std::vector<std::string> paths;
+            for (const std::string& name : action.names) {
+                paths.push_back(name.empty() ? folder : temp.file(name));
+            }
+            int result = -3;
+            switch (action.kind) {
+            case 'p':
+                result = list.addPath(paths[0]);
+                break;
+            case 'f':
+                result = list.addFolder(paths[0]);
+                break;
+            case 'l':
+                result = list.openPlaylistFile(paths[0]);
+                break;
+            case 'd':
+                result = list.addDroppedFiles(paths, true);
+                break;
+            }
+            EXPECT_EQ(result, action.result) << c.name << ": " << action.kind << " " << action.names[0];
+        }
+        std::vector<std::pair<std::string, std::int32_t>> items;
+        for (int p = 0; p < list.count(); ++p) {
+            items.emplace_back(fs::path(list.itemAt(p).path).filename().string(), list.itemAt(p).time_begin);
+        }
+        EXPECT_EQ(items, c.items) << c.name;
+    }
 }

@@ -140,6 +140,67 @@ TEST(PlaylistModel, RemoveMarkedMatchesRemovingOneByOneFromTheEnd) {
     }
 }
 
+// The same-path and same-track lookups answer what a walk from the top of the
+// list would, through every change of content and order: items appended
+// directly with one identity twice, tracks of one file, paths that differ in
+// case only, removals (which move the last stored item), moves and clears.
+TEST(PlaylistModel, LookupsMatchAWalkFromTheTop) {
+    const auto walkPath = [](const Playlist& list, const std::string& path) {
+        for (int p = 0; p < list.count(); ++p) {
+            if (list.itemAt(p).path == path) {
+                return p;
+            }
+        }
+        return -1;
+    };
+    const auto walk = [](const Playlist& list, const std::string& path, std::int32_t begin) {
+        for (int p = 0; p < list.count(); ++p) {
+            if (list.itemAt(p).path == path && list.itemAt(p).time_begin == begin) {
+                return p;
+            }
+        }
+        return -1;
+    };
+    const std::vector<std::string> names = {"a", "A", "b", "b ", "c", "long/folder/d", "e", "f"};
+    const std::vector<std::int32_t> begins = {-1, 0, 1500};
+    std::mt19937 random(11);
+    Playlist list;
+    for (int step = 0; step < 3000; ++step) {
+        const unsigned what = random() % 20;
+        if (what < 11) {
+            // Several hundred distinct paths as well, so that probe runs get long.
+            const std::string name =
+                random() % 2 == 0 ? names[random() % names.size()] : "n" + std::to_string(random() % 400);
+            list.append(itemNamed(name, begins[random() % begins.size()]));
+        } else if (what < 16) {
+            list.removeAt(static_cast<int>(random() % (list.count() + 1)));
+        } else if (what < 18) {
+            for (int p = 0; p < list.count(); ++p) {
+                if (random() % 4 == 0) {
+                    list.toggleMark(p);
+                }
+            }
+            if (what == 16) {
+                list.removeMarked();
+            } else {
+                list.moveMarked(static_cast<int>(random() % 7) - 3);
+                list.unmarkAll();
+            }
+        } else if (what == 18 && random() % 50 == 0) {
+            list.clear();
+        }
+        std::vector<std::string> probes = names;
+        probes.push_back("n" + std::to_string(random() % 400));
+        for (const std::string& name : probes) {
+            const std::string path = "/m/" + name + ".mp3";
+            ASSERT_EQ(list.findPath(path), walkPath(list, path)) << "step " << step << " " << path;
+            for (const std::int32_t begin : begins) {
+                ASSERT_EQ(list.find(path, begin), walk(list, path, begin)) << "step " << step << " " << path;
+            }
+        }
+    }
+}
+
 TEST(PlaylistModel, MoveMarked) {
     struct Case {
         const char* name;

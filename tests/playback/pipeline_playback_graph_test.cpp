@@ -18,9 +18,8 @@ std::string fixture(const std::string& name) {
     return sourcePath("tests/fixtures/" + name);
 }
 
-// What ffmpeg decodes from a file, as 16-bit little-endian samples.
-std::string referenceDecode(const std::string& path) {
-    const std::string command = "ffmpeg -v error -i '" + path + "' -f s16le - 2>/dev/null";
+// What a shell command writes to its standard output.
+std::string commandOutput(const std::string& command) {
     std::string out;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[65536];
@@ -31,6 +30,11 @@ std::string referenceDecode(const std::string& path) {
         pclose(pipe);
     }
     return out;
+}
+
+// What ffmpeg decodes from a file, as 16-bit little-endian samples.
+std::string referenceDecode(const std::string& path) {
+    return commandOutput("ffmpeg -v error -i '" + path + "' -f s16le - 2>/dev/null");
 }
 
 bool playToEnd(PlaybackGraph& graph) {
@@ -181,4 +185,59 @@ TEST_F(GraphTest, HoldKeepsThePositionAndRunResumes) {
 
     graph.stopAndRewind();
     EXPECT_LT(graph.currentPosition(), 1000000);
+}
+
+// With resampler=high a 44.1 kHz file comes out as libsoxr's very-high-quality
+// resampling of it (ffmpeg's soxr at precision 28 is the reference; the two
+// round differently, by up to two steps), whole and in time, also after a
+// seek: the output after a seek to 1 s is the resampling of the file from there.
+TEST_F(GraphTest, HighResamplerMatchesTheReferenceAndKeepsTime) {
+    const std::string input = fixture("streams/tone.flac");
+    const auto reference = [&](const std::string& from) {
+        return commandOutput("ffmpeg -v error " + from + " -i '" + input +
+                             "' -af aresample=resampler=soxr:precision=28 -ar 48000 -f s16le - 2>/dev/null");
+    };
+    const auto maxDifference = [](const std::string& a, const std::string& b) {
+        int most = 0;
+        for (std::size_t i = 0; i + 1 < std::min(a.size(), b.size()); i += 2) {
+            const auto x =
+                static_cast<std::int16_t>(static_cast<std::uint8_t>(a[i]) | (static_cast<std::uint8_t>(a[i + 1]) << 8));
+            const auto y =
+                static_cast<std::int16_t>(static_cast<std::uint8_t>(b[i]) | (static_cast<std::uint8_t>(b[i + 1]) << 8));
+            most = std::max(most, std::abs(x - y));
+        }
+        return most;
+    };
+    struct Case {
+        std::int64_t seek;  // 100-ns units, -1 for none
+        const char* from;
+        std::size_t frames;
+    };
+    for (const Case c : {Case{-1, "", 96000}, Case{10000000, "-ss 1", 48000}}) {
+        SCOPED_TRACE(c.seek);
+        PipelinePlaybackGraph graph;
+        graph.setResamplerQuality(ResamplerQuality::high);
+        const std::string out = folder.file("high.wav");
+        graph.setWavOutput(out);
+        ASSERT_TRUE(graph.open(input));
+        if (c.seek >= 0) {
+            ASSERT_TRUE(graph.seek(c.seek));
+        }
+        ASSERT_TRUE(playToEnd(graph));
+        graph.close();
+        const std::string ours = readWavFile(out).data;
+        const std::string theirs = reference(c.from);
+        ASSERT_EQ(ours.size(), c.frames * 4);
+        ASSERT_EQ(theirs.size(), c.frames * 4);
+        EXPECT_LE(maxDifference(ours, theirs), 2);
+    }
+
+    // Played against the clock, the stamped buffers end where the file ends.
+    PipelinePlaybackGraph graph;
+    graph.setResamplerQuality(ResamplerQuality::high);
+    graph.setAudioSink(AudioSinkKind::Fake);
+    ASSERT_TRUE(graph.open(input));
+    ASSERT_TRUE(graph.seek(15000000));
+    ASSERT_TRUE(playToEnd(graph));
+    EXPECT_NEAR(graph.currentPosition() / 1e7, 2.0, 0.05);
 }

@@ -17,9 +17,20 @@ public:
     std::uint32_t now = 100000;  // above zero: 0 means "never played"
 };
 
+// One equaliser call a graph received: 'E' enable (value 1 or 0), 'P' the
+// preamplifier, 'B' a band.
+struct EqualizerCall {
+    char kind = 0;
+    int band = -1;
+    float value = 0;
+    bool operator==(const EqualizerCall&) const = default;
+};
+
 // A graph that plays in simulated time: each tick moves a running graph 40 ms on.
 class FakeGraph final : public PlaybackGraph {
 public:
+    std::vector<EqualizerCall> equalizerCalls;
+    ScopeSnapshot snapshot{};                       // what scopeSnapshot hands out
     std::map<std::string, std::int64_t> durations;  // 100-ns units; absent = cannot open
     std::set<std::string> frozen;                   // open and run, but never move on
     std::vector<std::string> opened;
@@ -74,10 +85,10 @@ public:
     void showVideo(bool) override {}
     bool isFullScreen() const override { return false; }
     void toggleFullScreen() override {}
-    void scopeSnapshot(ScopeSnapshot& d) override { d.fill(0); }
-    void setEqualizerEnabled(bool) override {}
-    void setPreamp(float) override {}
-    void setBandGain(int, float) override {}
+    void scopeSnapshot(ScopeSnapshot& d) override { d = snapshot; }
+    void setEqualizerEnabled(bool on) override { equalizerCalls.push_back({'E', -1, on ? 1.0f : 0.0f}); }
+    void setPreamp(float db) override { equalizerCalls.push_back({'P', -1, db}); }
+    void setBandGain(int band, float db) override { equalizerCalls.push_back({'B', band, db}); }
 
     void advanceTime(std::int64_t units) {
         if (running && frozen.count(m_path) == 0) {

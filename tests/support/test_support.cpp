@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/data_folders.h"
 #include "core/i18n.h"
 
 TempFolder::TempFolder() {
@@ -76,4 +77,10 @@ WavFile readWavFile(const std::string& path) {
         at += 8 + static_cast<std::size_t>(size) + (size & 1);
     }
     return w;
+}
+
+void useDataFolder(const std::filesystem::path& root) {
+    const std::string base = root.string() + "/";
+    initDataFolders(DataFolders{base, base + "Temp/", base + "PlayList/", base + "Pictures/MusicAlbum/",
+                                base + "Pictures/MusicArtist/"});
 }

@@ -33,6 +33,11 @@ struct WavFile {
 };
 WavFile readWavFile(const std::string& path);
 
+// The data folders of the process become `root` and its subfolders (a
+// TempFolder's path), so what the code under test saves never reaches the
+// user's folder, whatever the environment says.
+void useDataFolder(const std::filesystem::path& root);
+
 // A file of the source tree, e.g. sourcePath("tests/fixtures/a.flac").
 std::string sourcePath(std::string_view relative);
 

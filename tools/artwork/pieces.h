@@ -301,8 +301,8 @@ inline CImage32 timeDigits() {
 }
 
 inline CImage32 smallDigits() {
-    Canvas c(52, 5, kScale);
-    const std::string cells = "0123456789+-.";
+    Canvas c(56, 5, kScale);
+    const std::string cells = "0123456789+-.k";
     Sdf all;
     for (std::size_t i = 0; i < cells.size(); ++i) {
         Sdf s = glyphShape(smallGlyphs().at(cells[i]), 4.0f * static_cast<float>(i), 0, 1, 0.52f);

@@ -1,6 +1,7 @@
 #include "platform/gui/file_dialog.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include "platform/file_dialog_filter.h"
 #include "platform/gui/qt_native_window.h"
+#include "toolkit/modal.h"
 
 namespace {
 
@@ -69,6 +71,7 @@ void answerWhenShown(QFileDialog& dialog) {
         view.folder = dialog.directory().absolutePath().toStdString();
         view.multipleSelection = dialog.fileMode() == QFileDialog::ExistingFiles;
         view.foldersOnly = dialog.fileMode() == QFileDialog::Directory;
+        view.saving = dialog.acceptMode() == QFileDialog::AcceptSave;
         view.owned = dialog.parentWidget() != nullptr && dialog.parentWidget()->window() != &dialog;
         for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
             view.buttons.push_back(button->text().toStdString());
@@ -90,7 +93,26 @@ void answerWhenShown(QFileDialog& dialog) {
 // Runs the dialog and remembers where the user went.
 QStringList runDialog(QFileDialog& dialog) {
     answerWhenShown(dialog);
-    if (dialog.exec() != QDialog::Accepted) {
+    // The application's windows go quiet while the dialog is open, and a
+    // shutdown meanwhile cancels it.
+    const bool began = BeginModalState();
+    int answer = QDialog::Rejected;
+    {
+        const ModalRegistration registration([&dialog] { dialog.reject(); });
+        // The application's windows are disabled by the modal state above;
+        // Qt's own application-wide modality would also block the tray menu
+        // (whose exit must stay reachable), so the dialog runs its loop here.
+        dialog.setWindowModality(Qt::NonModal);
+        QEventLoop loop;
+        QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+        dialog.show();
+        loop.exec();
+        answer = dialog.result();
+    }
+    if (began) {
+        EndModalState();
+    }
+    if (answer != QDialog::Accepted) {
         return {};
     }
     const QStringList chosen = dialog.selectedFiles();
@@ -116,6 +138,43 @@ std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string&
         dialog.selectNameFilter(list.front());
     }
     return toUtf8(runDialog(dialog));
+}
+
+namespace {
+
+// A dialog for one file with the filter list, the first entry selected.
+void setUpSingleFile(QFileDialog& dialog, std::span<const FileDialogFilter> filters) {
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const QStringList list = nameFilters(filters);
+    dialog.setNameFilters(list);
+    if (!list.isEmpty()) {
+        dialog.selectNameFilter(list.front());
+    }
+}
+
+}  // namespace
+
+std::string chooseOneFile(ui::NativeWindow* owner, const std::string& title,
+                          std::span<const FileDialogFilter> filters) {
+    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    setUpSingleFile(dialog, filters);
+    const QStringList chosen = runDialog(dialog);
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
+}
+
+std::string chooseSaveFile(ui::NativeWindow* owner, const std::string& title,
+                           std::span<const FileDialogFilter> filters) {
+    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The name is written as the user typed it.
+    dialog.setDefaultSuffix(QString());
+    setUpSingleFile(dialog, filters);
+    const QStringList chosen = runDialog(dialog);
+    return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
 std::string chooseFolder(ui::NativeWindow* owner, const std::string& title) {

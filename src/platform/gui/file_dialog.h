@@ -24,6 +24,16 @@ class NativeWindow;
 std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string& title,
                                      std::span<const FileDialogFilter> filters, bool multiple = true);
 
+// Lets the user pick one existing file, offering the filter list given.
+// Empty when the user cancels.
+std::string chooseOneFile(ui::NativeWindow* owner, const std::string& title, std::span<const FileDialogFilter> filters);
+
+// Lets the user name a file to write, offering the filter list given. The
+// name is returned exactly as chosen: no extension is added. Replacing an
+// existing file is confirmed in the dialog. Empty when the user cancels.
+std::string chooseSaveFile(ui::NativeWindow* owner, const std::string& title,
+                           std::span<const FileDialogFilter> filters);
+
 // Lets the user pick one folder, starting where `chooseMediaFiles` would.
 // Empty when the user cancels.
 std::string chooseFolder(ui::NativeWindow* owner, const std::string& title);
@@ -38,6 +48,7 @@ struct FileDialogView {
     std::string folder;  // where it opened
     bool multipleSelection = false;
     bool foldersOnly = false;
+    bool saving = false;               // a save dialog
     bool owned = false;                // transient for the owner window given
     std::vector<std::string> buttons;  // the push buttons' texts, in Qt's language
 };

@@ -264,6 +264,8 @@ void QtTopLevel::reportButton(QMouseEvent* event, bool down, bool doubleClick) {
         return;
     }
     const QPoint p = event->position().toPoint();
+    const QPoint screen = event->globalPosition().toPoint();
+    m_events->nativePointerScreen(screen.x(), screen.y());
     m_events->nativeMouseButton(button, down, doubleClick, p.x(), p.y(), keysOf(event));
 }
 
@@ -282,6 +284,8 @@ void QtTopLevel::mouseDoubleClickEvent(QMouseEvent* event) {
 void QtTopLevel::mouseMoveEvent(QMouseEvent* event) {
     if (m_events != nullptr) {
         const QPoint p = event->position().toPoint();
+        const QPoint screen = event->globalPosition().toPoint();
+        m_events->nativePointerScreen(screen.x(), screen.y());
         m_events->nativeMouseMove(p.x(), p.y(), keysOf(event));
     }
 }
@@ -336,6 +340,13 @@ void QtTopLevel::keyReleaseEvent(QKeyEvent* event) {
 void QtTopLevel::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && m_events != nullptr) {
         m_events->nativeActivation(isActiveWindow());
+    }
+    if (event->type() == QEvent::WindowStateChange && m_events != nullptr) {
+        const bool was = (static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized) != 0;
+        const bool now = (windowState() & Qt::WindowMinimized) != 0;
+        if (was != now) {
+            m_events->nativeMinimized(now);
+        }
     }
     QWidget::changeEvent(event);
 }

@@ -10,6 +10,7 @@
 
 #include "platform/gui/qt_edit_control.h"
 #include "platform/gui/qt_native_window.h"
+#include "platform/gui/qt_tray_icon.h"
 #include "platform/gui/text_rasterizer.h"
 #include "platform/gui/window_application.h"
 
@@ -53,6 +54,27 @@ public:
         }
         const QRect r = screen->geometry();
         return {r.x(), r.y(), r.width(), r.height()};
+    }
+
+    std::vector<Rect> screenRects() const override {
+        std::vector<Rect> rects;
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        if (primary != nullptr) {
+            const QRect r = primary->geometry();
+            rects.push_back({r.x(), r.y(), r.width(), r.height()});
+        }
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            if (screen != primary) {
+                const QRect r = screen->geometry();
+                rects.push_back({r.x(), r.y(), r.width(), r.height()});
+            }
+        }
+        return rects;
+    }
+
+    std::unique_ptr<TrayIcon> createTrayIcon(const CImage32* icon, const std::string& tip,
+                                             std::function<void(MouseButton)> clicked) override {
+        return std::make_unique<QtTrayIcon>(icon, tip, std::move(clicked));
     }
 
     Rect workArea() const override {

@@ -12,11 +12,12 @@ bool initialiseGstreamer() {
     return ok;
 }
 
-std::string pipelineDescription(int channels, int rate, const std::array<float, 10>& bandDb) {
+std::string pipelineDescription(int channels, int rate, const std::array<float, 10>& bandDb, bool linear) {
     std::string d =
         "appsrc name=src format=time caps=audio/x-raw,format=S16LE,layout=interleaved,rate=" + std::to_string(rate) +
-        ",channels=" + std::to_string(channels) +
-        " ! audioconvert ! audioresample ! audio/x-raw,rate=48000 ! equalizer-10bands";
+        ",channels=" + std::to_string(channels) + " ! audioconvert ! audioresample" +
+        (linear ? std::string(" resample-method=linear") : std::string()) +
+        " ! audio/x-raw,rate=48000 ! equalizer-10bands";
     for (std::size_t i = 0; i < bandDb.size(); ++i) {
         d += " band" + std::to_string(i) + "=" + std::to_string(bandDb[i]);
     }
@@ -40,12 +41,12 @@ bool waitForEnd(GstElement* pipeline) {
 }  // namespace
 
 bool runGstEqualizerChain(std::span<const std::int16_t> samples, int channels, int rate,
-                          const std::array<float, 10>& bandDb, std::size_t blockFrames) {
+                          const std::array<float, 10>& bandDb, std::size_t blockFrames, bool linear) {
     if (!initialiseGstreamer() || channels <= 0 || rate <= 0 || blockFrames == 0) {
         return false;
     }
     GError* error = nullptr;
-    GstElement* pipeline = gst_parse_launch(pipelineDescription(channels, rate, bandDb).c_str(), &error);
+    GstElement* pipeline = gst_parse_launch(pipelineDescription(channels, rate, bandDb, linear).c_str(), &error);
     if (pipeline == nullptr || error != nullptr) {
         if (error != nullptr) {
             g_error_free(error);

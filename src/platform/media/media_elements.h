@@ -48,6 +48,15 @@ public:
                                   std::size_t capacity) = 0;
     // After a flushing seek: the next block is not a continuation.
     virtual void discontinuity() {}
+    // True when the output is not one block per input block (a resampler
+    // that carries its filter across blocks): the element then stamps its
+    // buffers by the samples it has delivered, drops empty ones and drains
+    // the rest at the end of the stream.
+    virtual bool carriesState() const { return false; }
+    // The most bytes `drain` can give now, and the output still held at the
+    // end of the stream (bytes written, at most `capacity`).
+    virtual std::size_t maxDrainBytes() const { return 0; }
+    virtual std::size_t drain(std::uint8_t*, std::size_t) { return 0; }
 };
 
 // Looks at every block that passes (without changing it).

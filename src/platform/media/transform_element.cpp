@@ -15,6 +15,12 @@ struct _LumistoTransform {
     GstBaseTransform parent;
     AudioBlockTransform* transform;
     PcmFormat input;
+    // For a transform that carries its state across blocks: where the output
+    // began (the first input time after a start or a flush) and the frames
+    // delivered since.
+    gboolean stamping;
+    GstClockTime base;
+    guint64 delivered;
 };
 
 G_DEFINE_TYPE(LumistoTransform, lumisto_transform, GST_TYPE_BASE_TRANSFORM)
@@ -79,10 +85,63 @@ gboolean transformSize(GstBaseTransform* base, GstPadDirection direction, GstCap
     return TRUE;
 }
 
+constexpr int kOutputRate = 48000;
+
+// Output that is not one-for-one with its input block carries the time of
+// the frames it holds: the first input time plus what was delivered since.
+void stamp(LumistoTransform* self, GstBuffer* buffer, guint64 frames, GstClockTime inputTime) {
+    if (!self->stamping) {
+        self->stamping = TRUE;
+        self->base = inputTime;
+        self->delivered = 0;
+    }
+    if (GST_CLOCK_TIME_IS_VALID(self->base)) {
+        const GstClockTime begin = gst_util_uint64_scale_int(self->delivered, GST_SECOND, kOutputRate);
+        const GstClockTime end = gst_util_uint64_scale_int(self->delivered + frames, GST_SECOND, kOutputRate);
+        GST_BUFFER_PTS(buffer) = self->base + begin;
+        GST_BUFFER_DURATION(buffer) = end - begin;
+    }
+    GST_BUFFER_OFFSET(buffer) = GST_BUFFER_OFFSET_NONE;
+    GST_BUFFER_OFFSET_END(buffer) = GST_BUFFER_OFFSET_NONE;
+    self->delivered += frames;
+}
+
+// At the end of the stream, what the transform still holds goes out before
+// the end itself.
+void drainHeld(LumistoTransform* self, GstBaseTransform* base) {
+    const int frameBytes = 2 * self->input.channels;
+    const std::size_t capacity = self->transform->maxDrainBytes();
+    if (frameBytes <= 0 || capacity == 0) {
+        return;
+    }
+    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, capacity, nullptr);
+    GstMapInfo map;
+    if (buffer == nullptr || !gst_buffer_map(buffer, &map, GST_MAP_WRITE)) {
+        if (buffer != nullptr) {
+            gst_buffer_unref(buffer);
+        }
+        return;
+    }
+    const std::size_t written = self->transform->drain(map.data, map.size);
+    gst_buffer_unmap(buffer, &map);
+    if (written == 0) {
+        gst_buffer_unref(buffer);
+        return;
+    }
+    gst_buffer_set_size(buffer, static_cast<gssize>(written));
+    stamp(self, buffer, written / static_cast<std::size_t>(frameBytes), GST_CLOCK_TIME_NONE);
+    gst_pad_push(GST_BASE_TRANSFORM_SRC_PAD(base), buffer);
+}
+
 gboolean sinkEvent(GstBaseTransform* base, GstEvent* event) {
     auto* self = LUMISTO_TRANSFORM(base);
     if (GST_EVENT_TYPE(event) == GST_EVENT_FLUSH_STOP && self->transform != nullptr) {
         self->transform->discontinuity();
+        self->stamping = FALSE;
+    }
+    if (GST_EVENT_TYPE(event) == GST_EVENT_EOS && self->transform != nullptr && self->transform->carriesState()) {
+        drainHeld(self, base);
+        self->stamping = FALSE;
     }
     return GST_BASE_TRANSFORM_CLASS(lumisto_transform_parent_class)->sink_event(base, event);
 }
@@ -109,6 +168,12 @@ GstFlowReturn transform(GstBaseTransform* base, GstBuffer* inbuf, GstBuffer* out
     gst_buffer_unmap(outbuf, &out);
     gst_buffer_unmap(inbuf, &in);
     gst_buffer_set_size(outbuf, static_cast<gssize>(written));
+    if (self->transform->carriesState()) {
+        if (written == 0) {
+            return GST_BASE_TRANSFORM_FLOW_DROPPED;
+        }
+        stamp(self, outbuf, written / (2 * static_cast<std::size_t>(self->input.channels)), GST_BUFFER_PTS(inbuf));
+    }
     return GST_FLOW_OK;
 }
 
@@ -132,6 +197,9 @@ static void lumisto_transform_class_init(LumistoTransformClass* klass) {
 static void lumisto_transform_init(LumistoTransform* self) {
     self->transform = nullptr;
     self->input = PcmFormat{};
+    self->stamping = FALSE;
+    self->base = GST_CLOCK_TIME_NONE;
+    self->delivered = 0;
 }
 
 GstElement* makeTransformElement(AudioBlockTransform& transform) {

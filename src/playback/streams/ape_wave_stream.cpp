@@ -47,14 +47,14 @@ std::int64_t promisedFrameDataEnd(const std::string& path) {
 // into silence or noise without an error.
 std::int64_t framesPresent(AVFormatContext* format, AVStream* stream, std::int64_t totalFrames,
                            std::int64_t promisedEnd) {
-    const std::int64_t fileSize = avio_size(format->pb);
-    const int count = avformat_index_get_entries_count(stream);
+    const std::int64_t fileSize = ffmpeg().avio_size(format->pb);
+    const int count = ffmpeg().avformat_index_get_entries_count(stream);
     if (fileSize <= 0 || count <= 0) {
         return totalFrames;
     }
     for (int i = 0; i < count; ++i) {
-        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
-        const AVIndexEntry* next = i + 1 < count ? avformat_index_get_entry(stream, i + 1) : nullptr;
+        const AVIndexEntry* entry = ffmpeg().avformat_index_get_entry(stream, i);
+        const AVIndexEntry* next = i + 1 < count ? ffmpeg().avformat_index_get_entry(stream, i + 1) : nullptr;
         const std::int64_t end = next != nullptr ? next->pos : std::max(promisedEnd, entry->pos + 1);
         if (entry->pos >= fileSize || end > fileSize || end <= entry->pos) {
             return std::clamp<std::int64_t>(entry->timestamp, 0, totalFrames);
@@ -68,8 +68,8 @@ std::int64_t framesPresent(AVFormatContext* format, AVStream* stream, std::int64
 struct ApeWaveStream::Decoder {
     std::unique_ptr<AVFormatContext, AvFormatClose> format;
     std::unique_ptr<AVCodecContext, AvCodecContextFree> codec;
-    std::unique_ptr<AVPacket, AvPacketFree> packet{av_packet_alloc()};
-    std::unique_ptr<AVFrame, AvFrameFree> frame{av_frame_alloc()};
+    std::unique_ptr<AVPacket, AvPacketFree> packet{ffmpeg().av_packet_alloc()};
+    std::unique_ptr<AVFrame, AvFrameFree> frame{ffmpeg().av_frame_alloc()};
     int streamIndex = 0;
     int channels = 0;
     int sampleBytes = 2;
@@ -87,6 +87,9 @@ ApeWaveStream::~ApeWaveStream() {
 }
 
 bool ApeWaveStream::openDecoder(const std::string& path) {
+    if (!loadFfmpeg(true)) {
+        return false;
+    }
     routeFfmpegLog();
     auto decoder = std::make_unique<Decoder>();
     if (decoder->packet == nullptr || decoder->frame == nullptr) {
@@ -94,7 +97,7 @@ bool ApeWaveStream::openDecoder(const std::string& path) {
     }
     AVFormatContext* format = nullptr;
     // Only the APE demuxer: a file of another format is not an APE file.
-    if (avformat_open_input(&format, path.c_str(), av_find_input_format("ape"), nullptr) < 0) {
+    if (ffmpeg().avformat_open_input(&format, path.c_str(), ffmpeg().av_find_input_format("ape"), nullptr) < 0) {
         return false;
     }
     decoder->format.reset(format);
@@ -103,20 +106,20 @@ bool ApeWaveStream::openDecoder(const std::string& path) {
     }
     AVStream* stream = format->streams[0];
     const AVCodecParameters* parameters = stream->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_APE);
+    const AVCodec* codec = ffmpeg().avcodec_find_decoder(AV_CODEC_ID_APE);
     const int bits = parameters->bits_per_coded_sample;
     const int channels = parameters->ch_layout.nb_channels;
     if (codec == nullptr || (bits != 8 && bits != 16 && bits != 24) || channels <= 0 || parameters->sample_rate <= 0 ||
         stream->duration < 0) {
         return false;
     }
-    decoder->codec.reset(avcodec_alloc_context3(codec));
-    if (decoder->codec == nullptr || avcodec_parameters_to_context(decoder->codec.get(), parameters) < 0) {
+    decoder->codec.reset(ffmpeg().avcodec_alloc_context3(codec));
+    if (decoder->codec == nullptr || ffmpeg().avcodec_parameters_to_context(decoder->codec.get(), parameters) < 0) {
         return false;
     }
     // A frame whose checksum fails is an error that ends the data.
     decoder->codec->err_recognition |= AV_EF_CRCCHECK;
-    if (avcodec_open2(decoder->codec.get(), codec, nullptr) < 0) {
+    if (ffmpeg().avcodec_open2(decoder->codec.get(), codec, nullptr) < 0) {
         return false;
     }
     decoder->channels = channels;
@@ -145,7 +148,7 @@ bool ApeWaveStream::nextFrame() {
         if (d.failed) {
             return false;
         }
-        const int received = avcodec_receive_frame(d.codec.get(), d.frame.get());
+        const int received = ffmpeg().avcodec_receive_frame(d.codec.get(), d.frame.get());
         if (received == 0) {
             d.frameUsed = 0;
             const std::int64_t drop = std::min<std::int64_t>(d.skip, d.frame->nb_samples);
@@ -153,16 +156,16 @@ bool ApeWaveStream::nextFrame() {
             d.skip -= drop;
             continue;
         }
-        av_frame_unref(d.frame.get());
+        ffmpeg().av_frame_unref(d.frame.get());
         d.frameUsed = 0;
         if (received != AVERROR(EAGAIN) || d.endOfInput) {
             d.failed = true;
             return false;
         }
-        const int status = av_read_frame(d.format.get(), d.packet.get());
+        const int status = ffmpeg().av_read_frame(d.format.get(), d.packet.get());
         if (status < 0) {
             d.endOfInput = true;
-            avcodec_send_packet(d.codec.get(), nullptr);
+            ffmpeg().avcodec_send_packet(d.codec.get(), nullptr);
             continue;
         }
         if (d.packet->stream_index == d.streamIndex) {
@@ -171,11 +174,11 @@ bool ApeWaveStream::nextFrame() {
                 d.skip = std::max<std::int64_t>(0, d.seekTarget - std::max<std::int64_t>(0, d.packet->pts));
                 d.seekTarget = -1;
             }
-            if (avcodec_send_packet(d.codec.get(), d.packet.get()) < 0) {
+            if (ffmpeg().avcodec_send_packet(d.codec.get(), d.packet.get()) < 0) {
                 d.failed = true;
             }
         }
-        av_packet_unref(d.packet.get());
+        ffmpeg().av_packet_unref(d.packet.get());
     }
     return true;
 }
@@ -206,11 +209,11 @@ void ApeWaveStream::rewindDecoder() {
 
 void ApeWaveStream::seekDecoder(std::uint32_t frame) {
     Decoder& d = *m_decoder;
-    if (av_seek_frame(d.format.get(), d.streamIndex, frame, AVSEEK_FLAG_BACKWARD) < 0) {
+    if (ffmpeg().av_seek_frame(d.format.get(), d.streamIndex, frame, AVSEEK_FLAG_BACKWARD) < 0) {
         return;
     }
-    avcodec_flush_buffers(d.codec.get());
-    av_frame_unref(d.frame.get());
+    ffmpeg().avcodec_flush_buffers(d.codec.get());
+    ffmpeg().av_frame_unref(d.frame.get());
     d.frameUsed = 0;
     d.skip = 0;
     d.seekTarget = frame;

@@ -5,10 +5,6 @@
 #include <cstdio>
 #include <mutex>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "core/diag_log.h"
 
 namespace {
@@ -25,11 +21,11 @@ void logCallback(void* /*context*/, int level, const char* format, va_list args)
 // The sample of one channel at one frame, as a 32-bit value with the
 // sample's most significant bit at bit 31.
 inline std::int32_t sampleAt(const AVFrame* frame, AVSampleFormat format, int channels, int channel, int index) {
-    const bool planar = av_sample_fmt_is_planar(format) != 0;
+    const bool planar = ffmpeg().av_sample_fmt_is_planar(format) != 0;
     const int plane = planar ? channel : 0;
     const int slot = planar ? index : index * channels + channel;
     const std::uint8_t* data = frame->extended_data[plane];
-    switch (av_get_packed_sample_fmt(format)) {
+    switch (ffmpeg().av_get_packed_sample_fmt(format)) {
     case AV_SAMPLE_FMT_U8:
         return static_cast<std::int32_t>(static_cast<std::uint32_t>(data[slot] ^ 0x80) << 24);
     case AV_SAMPLE_FMT_S16:
@@ -44,12 +40,12 @@ inline std::int32_t sampleAt(const AVFrame* frame, AVSampleFormat format, int ch
 
 void routeFfmpegLog() {
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_callback(logCallback); });
+    std::call_once(once, [] { ffmpeg().av_log_set_callback(logCallback); });
 }
 
 bool copySamples(const AVFrame* frame, int channels, int first, int frames, int outBytes, std::uint8_t* out) {
     const auto format = static_cast<AVSampleFormat>(frame->format);
-    const AVSampleFormat packed = av_get_packed_sample_fmt(format);
+    const AVSampleFormat packed = ffmpeg().av_get_packed_sample_fmt(format);
     if (packed != AV_SAMPLE_FMT_U8 && packed != AV_SAMPLE_FMT_S16 && packed != AV_SAMPLE_FMT_S32) {
         return false;
     }

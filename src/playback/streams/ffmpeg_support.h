@@ -2,26 +2,23 @@
 
 #include <cstdint>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
+#include "playback/streams/ffmpeg_library.h"
 
 // What the two FFmpeg-backed streams (APE and TTA) share: owners for the
 // library's objects, its log routed to the diagnostic log, and the copy of
 // decoded samples into interleaved little-endian PCM.
 
 struct AvCodecContextFree {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { ffmpeg().avcodec_free_context(&context); }
 };
 struct AvFrameFree {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { ffmpeg().av_frame_free(&frame); }
 };
 struct AvPacketFree {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { ffmpeg().av_packet_free(&packet); }
 };
 struct AvFormatClose {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+    void operator()(AVFormatContext* format) const { ffmpeg().avformat_close_input(&format); }
 };
 
 // Errors of the library go to the diagnostic log instead of stderr. Safe to

@@ -3,10 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-extern "C" {
-#include <libavutil/crc.h>
-}
-
 #include "playback/streams/ffmpeg_support.h"
 #include "io/regular_file.h"
 
@@ -25,7 +21,7 @@ std::uint16_t le16(const std::uint8_t* at) {
 }
 
 std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-    return av_crc(av_crc_get_table(AV_CRC_32_IEEE_LE), 0xFFFFFFFFu, data, size) ^ 0xFFFFFFFFu;
+    return ffmpeg().av_crc(ffmpeg().av_crc_get_table(AV_CRC_32_IEEE_LE), 0xFFFFFFFFu, data, size) ^ 0xFFFFFFFFu;
 }
 
 struct FileClose {
@@ -52,8 +48,8 @@ std::uint64_t headerOffset(std::FILE* file) {
 struct TtaWaveStream::Decoder {
     std::unique_ptr<std::FILE, FileClose> file;
     std::unique_ptr<AVCodecContext, AvCodecContextFree> codec;
-    std::unique_ptr<AVPacket, AvPacketFree> packet{av_packet_alloc()};
-    std::unique_ptr<AVFrame, AvFrameFree> frame{av_frame_alloc()};
+    std::unique_ptr<AVPacket, AvPacketFree> packet{ffmpeg().av_packet_alloc()};
+    std::unique_ptr<AVFrame, AvFrameFree> frame{ffmpeg().av_frame_alloc()};
     std::uint64_t fileSize = 0;
     int channels = 0;
 };
@@ -65,6 +61,9 @@ TtaWaveStream::~TtaWaveStream() {
 }
 
 bool TtaWaveStream::openDecoder(const std::string& path) {
+    if (!loadFfmpeg(false)) {
+        return false;
+    }
     routeFfmpegLog();
     auto decoder = std::make_unique<Decoder>();
     decoder->file.reset(openRegularFile(path));
@@ -114,27 +113,27 @@ bool TtaWaveStream::openDecoder(const std::string& path) {
         offset += m_frameSize[i];
     }
 
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_TTA);
+    const AVCodec* codec = ffmpeg().avcodec_find_decoder(AV_CODEC_ID_TTA);
     if (codec == nullptr) {
         return false;
     }
-    decoder->codec.reset(avcodec_alloc_context3(codec));
+    decoder->codec.reset(ffmpeg().avcodec_alloc_context3(codec));
     AVCodecContext* context = decoder->codec.get();
     if (context == nullptr) {
         return false;
     }
-    context->extradata = static_cast<std::uint8_t*>(av_mallocz(kTtaHeaderSize + AV_INPUT_BUFFER_PADDING_SIZE));
+    context->extradata = static_cast<std::uint8_t*>(ffmpeg().av_mallocz(kTtaHeaderSize + AV_INPUT_BUFFER_PADDING_SIZE));
     if (context->extradata == nullptr) {
         return false;
     }
     std::memcpy(context->extradata, header, kTtaHeaderSize);
     context->extradata_size = kTtaHeaderSize;
-    av_channel_layout_default(&context->ch_layout, channels);
+    ffmpeg().av_channel_layout_default(&context->ch_layout, channels);
     context->sample_rate = static_cast<int>(rate);
     context->bits_per_coded_sample = bits;
     // A frame whose checksum fails is an error that ends the data.
     context->err_recognition |= AV_EF_CRCCHECK;
-    if (avcodec_open2(context, codec, nullptr) < 0) {
+    if (ffmpeg().avcodec_open2(context, codec, nullptr) < 0) {
         return false;
     }
     decoder->channels = channels;
@@ -174,14 +173,14 @@ bool TtaWaveStream::refill() {
         return false;
     }
     AVPacket* packet = d.packet.get();
-    av_packet_unref(packet);
-    if (av_new_packet(packet, static_cast<int>(std::min<std::uint32_t>(m_frameSize[index], 0x7FFFFFFF))) < 0 ||
+    ffmpeg().av_packet_unref(packet);
+    if (ffmpeg().av_new_packet(packet, static_cast<int>(std::min<std::uint32_t>(m_frameSize[index], 0x7FFFFFFF))) < 0 ||
         !readAt(d.file.get(), m_frameOffset[index], packet->data, m_frameSize[index])) {
         return false;
     }
-    const bool decoded =
-        avcodec_send_packet(d.codec.get(), packet) == 0 && avcodec_receive_frame(d.codec.get(), d.frame.get()) == 0;
-    av_packet_unref(packet);
+    const bool decoded = ffmpeg().avcodec_send_packet(d.codec.get(), packet) == 0 &&
+                         ffmpeg().avcodec_receive_frame(d.codec.get(), d.frame.get()) == 0;
+    ffmpeg().av_packet_unref(packet);
     if (!decoded) {
         return false;
     }
@@ -190,7 +189,7 @@ bool TtaWaveStream::refill() {
     if (frames > 0 && copySamples(d.frame.get(), d.channels, 0, frames, 2, freeRegion())) {
         commit(static_cast<std::uint32_t>(frames) * 2u * d.channels);
     }
-    av_frame_unref(d.frame.get());
+    ffmpeg().av_frame_unref(d.frame.get());
     return bufferLength() != 0;
 }
 
@@ -202,6 +201,6 @@ void TtaWaveStream::seekDecoder(std::uint32_t frame) {
     const std::uint32_t frameIndex = frame / m_frameLength;
     if (frameIndex < m_frameOffset.size()) {
         m_nextFrame = frameIndex;
-        avcodec_flush_buffers(m_decoder->codec.get());
+        ffmpeg().avcodec_flush_buffers(m_decoder->codec.get());
     }
 }

@@ -74,11 +74,14 @@ void ExtensionPanel::follow(const CWindowBase& mainWindow) {
         mainWindow.height == m_mainH) {
         return;
     }
+    // Moved along with the main window, the panel shows the same face.
+    if (mainWindow.width != m_mainW) {
+        m_dirty = true;
+    }
     m_mainX = mainWindow.x;
     m_mainY = mainWindow.y;
     m_mainW = mainWindow.width;
     m_mainH = mainWindow.height;
-    m_dirty = true;
     if (m_height > 0) {
         applyGeometry();
     }
@@ -88,8 +91,14 @@ void ExtensionPanel::applyGeometry() {
     if (!Exists()) {
         return;
     }
-    SetRect(m_mainX, m_mainY + m_mainH, std::max(m_mainW, 1), std::max(m_height, 1));
-    ResizeCanvas();
+    const int w = std::max(m_mainW, 1);
+    const int h = std::max(m_height, 1);
+    const bool sized = w != width || h != height;
+    SetRect(m_mainX, m_mainY + m_mainH, w, h);
+    if (sized || canvas.empty()) {
+        ResizeCanvas();
+        m_dirty = true;
+    }
 }
 
 int ExtensionPanel::buttonAt(int px, int py) {

@@ -112,37 +112,6 @@ int nextRepeat(int repeat) {
     return next == 1 || next == 2 ? next : 0;
 }
 
-std::string timeText(int sliderPosition, int sliderMaximum, bool remaining) {
-    if (remaining) {
-        return "-" + clockText((sliderMaximum - sliderPosition) / 5);
-    }
-    return clockText(sliderPosition / 5);
-}
-
-bool timeGlyph(char c, ImageRect& piece) {
-    if (c >= '0' && c <= '9') {
-        piece = {(c - '0') * al::kTimeDigitWidth, 0, al::kTimeDigitWidth, 7};
-    } else if (c == ':') {
-        piece = {61, 0, 3, 7};
-    } else if (c == '-') {
-        piece = {67, 0, 4, 7};
-    } else {
-        return false;
-    }
-    return true;
-}
-
-int timeTextWidth(const std::string& text) {
-    int width = 0;
-    for (const char c : text) {
-        ImageRect piece;
-        if (timeGlyph(c, piece)) {
-            width += piece.width;
-        }
-    }
-    return width;
-}
-
 int fadeToward(int value, bool up) {
     if (up) {
         const int next = value + (255 - value) / 8 + 1;

@@ -4,6 +4,7 @@
 
 #include "toolkit/artwork_layout.h"
 #include "toolkit/image.h"
+#include "ui/time_text.h"
 
 // The main window's control table as plain data and functions: where each
 // control lies for a window width, which control a point hits, the tooltip
@@ -67,16 +68,6 @@ int controlAt(const PlayerLayout& layout, const HitState& state, int px, int py)
 std::string playerTooltip(int id, bool random, int repeat);
 // The repeat button's step: 0 -> 1 -> 2 -> 0; anything else becomes 0.
 int nextRepeat(int repeat);
-
-// The time text for the slider (0.2-s units): elapsed, or remaining with a
-// leading "-"; "0:%02d" below a minute, "%d:%02d" below an hour, else
-// "%d:%02d:%02d".
-std::string timeText(int sliderPosition, int sliderMaximum, bool remaining);
-// Width in pixels of a time text drawn with the digit strip.
-int timeTextWidth(const std::string& text);
-// The piece of the digit strip for one character; false for a character it
-// does not hold.
-bool timeGlyph(char c, ImageRect& piece);
 
 // The volume piece is shown this many pixels wide, so it fills with the volume.
 inline int volumeClipWidth(int volume) {

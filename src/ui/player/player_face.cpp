@@ -11,6 +11,7 @@
 #include "library/media_item.h"
 #include "toolkit/builtin_images.h"
 #include "toolkit/text.h"
+#include "ui/transport_strip.h"
 
 namespace {
 
@@ -90,21 +91,9 @@ void PlayerWindow::paintFace() {
     }
     const PlayerLayout l = layout();
     const Theme& t = *theme;
-    const int w = canvas.width;
     const int h = canvas.height;
-    const std::uint32_t face = t.windowColor | 0xFF000000;
 
-    canvas.resetClip();
-    canvas.Fill(face);
-    canvas.GradientFill(0, 0, w, h / 2, 0x38FFFFFF, 0x0CFFFFFF, true);
-    canvas.GradientFill(0, h / 2, w, h - h / 2, 0x00000000, 0x48000000, true);
-    canvas.SetPen(0xFF000000);
-    canvas.DrawRect(0, 0, w, h);
-    canvas.SetPen(0x50FFFFFF);
-    canvas.DrawHLine(1, w - 2, 1);
-    canvas.SetPen(0x28FFFFFF);
-    canvas.DrawVLine(1, 2, h - 2);
-    canvas.DrawVLine(w - 2, 2, h - 2);
+    drawStripFace(canvas, t);
 
     paintDisplayFrame(l);
     if (!m_pieces.miniBar.empty()) {
@@ -306,22 +295,7 @@ void PlayerWindow::paintTime(const PlayerLayout& l) {
         return;
     }
     const std::string textShown = timeText(m_controller.sliderPosition(), m_controller.sliderMaximum(), m_remaining);
-    const bool hover = m_hover == kCtlTime;
-    CImage32& strip = m_pieces.digits;
-    int right = l.timeRight;
-    for (auto it = textShown.rbegin(); it != textShown.rend(); ++it) {
-        ImageRect glyph;
-        if (!timeGlyph(*it, glyph)) {
-            continue;
-        }
-        right -= glyph.width;
-        strip.SetClip(glyph);
-        canvas.Blit(strip, right, l.timeTop, false);
-        if (hover) {
-            canvas.BlitAdd(strip, right, l.timeTop);
-        }
-    }
-    strip.resetClip();
+    drawTimeText(canvas, m_pieces.digits, textShown, l.timeRight, l.timeTop, m_hover == kCtlTime);
 }
 
 void PlayerWindow::OnPlatformWindowDestroyed() {

@@ -12,6 +12,8 @@
 #include "toolkit/builtin_images.h"
 #include "toolkit/busy_indicator.h"
 #include "toolkit/slider.h"
+#include "toolkit/windows/owner_window.h"
+#include "ui/transport_strip.h"
 
 // The seek slider: a drag holds the controller's slider updates back, and
 // the release (or a click on the track) seeks.
@@ -65,21 +67,14 @@ void PlayerWindow::cutPieces() {
     cutPlayerPieces(gearImage, m_pieces);
 }
 
+ui::Rect PlayerWindow::DefaultRect() {
+    return OwnerWindow::DefaultRect();
+}
+
 bool PlayerWindow::create(CWindowBase* owner, const ui::Rect* rect) {
     cutPieces();
-    int wx = 0;
-    int wy = 0;
-    int ww = kDefaultWidth;
-    if (rect != nullptr && rect->w > 0) {
-        wx = rect->x;
-        wy = rect->y;
-        ww = std::max(rect->w, kMinWidth);
-    } else {
-        const ui::Rect work = GetWorkArea();
-        wx = work.x + std::max(0, (work.w - ww) / 2);
-        wy = work.y + std::max(0, work.h / 3 - kHeight);
-    }
-    SetRect(wx, wy, ww, kHeight);
+    const ui::Rect r = rect != nullptr && rect->w > 0 ? *rect : DefaultRect();
+    SetRect(r.x, r.y, std::max(r.w, kMinWidth), kHeight);
     minTrackWidth = kMinWidth;
     minTrackHeight = kHeight;
     maxTrackHeight = kHeight;
@@ -437,22 +432,7 @@ void PlayerWindow::dropFiles(const std::vector<std::string>& paths) {
 // ---------------------------------------------------------------- slider
 
 void PlayerWindow::syncSlider() {
-    if (!m_slider->Exists()) {
-        return;
-    }
-    if (m_controller.sliderEnabled()) {
-        m_slider->EnableControl();
-    } else {
-        m_slider->Disable();
-    }
-    if (m_slider->state == 2) {
-        return;  // the user drags the thumb
-    }
-    const int maximum = std::max(1, m_controller.sliderMaximum());
-    if (m_slider->maximum != maximum || m_slider->minimum != 0) {
-        m_slider->SetRange(0, maximum);
-    }
-    m_slider->SetValue(m_controller.sliderPosition(), false);
+    syncSeekSlider(*m_slider, m_controller);
 }
 
 void PlayerWindow::onSliderVisual(int sliderState) {
@@ -574,7 +554,11 @@ MessageResult PlayerWindow::WindowProc(std::uint32_t message, std::uintptr_t wpa
         onMouseLeave();
         break;
     case kMsgMouseWheel:
-        onWheel(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF));
+        if (m_hooks.routeWheel) {
+            m_hooks.routeWheel(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF));
+        } else {
+            onWheel(static_cast<std::int16_t>((wparam >> 16) & 0xFFFF));
+        }
         if (Exists()) {
             Repaint();
             m_dirty = false;
@@ -601,7 +585,10 @@ MessageResult PlayerWindow::WindowProc(std::uint32_t message, std::uintptr_t wpa
             syncSlider();
         }
         followMove();
-        m_dirty = true;
+        // A move shows nothing new: only a new size is composed again.
+        if (message == kMsgSize) {
+            m_dirty = true;
+        }
     }
     return result;
 }

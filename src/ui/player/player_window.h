@@ -62,6 +62,9 @@ struct PlayerWindowHooks {
     std::function<void()> toggleListWindow;         // 10
     std::function<void()> toggleEqualiser;          // 12
     std::function<void()> openSettings;             // the extension panel's second button
+    // The wheel (delta, 120 a notch) goes to the window under the pointer;
+    // without this hook it turns the volume here.
+    std::function<void(int delta)> routeWheel;
 };
 
 // The main player window ("WIN_PLAYER"): a 68-pixel skinned strip with the
@@ -75,7 +78,10 @@ class PlayerWindow : public CFrameWindow {
 public:
     static constexpr int kHeight = 68;
     static constexpr int kMinWidth = 320;
-    static constexpr int kDefaultWidth = 480;
+    // The first start and a reset put the main window at the owner window's
+    // default rectangle (410 x 68 near the screen's centre), so the other
+    // windows' defaults stand around it.
+    static ui::Rect DefaultRect();
 
     PlayerWindow(PlayerController& controller, Playlist& playlist, NowPlaying* nowPlaying = nullptr);
     ~PlayerWindow() override;
@@ -127,6 +133,11 @@ public:
     void mediaCommand(int command);
     // Opens or closes the extension panel and keeps "shadow" current.
     void toggleExtension();
+    // Runs the command of control `id`, as a click on it does (the mini bar
+    // shares them).
+    void command(int id) { runCommand(id); }
+    // The window's wheel action: the volume by `steps` notches.
+    void wheelSteps(int steps) { onWheel(steps * 120); }
 
     ExtensionPanel& extension() { return *m_extension; }
     PlayerController& controller() { return m_controller; }

@@ -171,13 +171,17 @@ void VolumePopUp::startClosing() {
 }
 
 bool VolumePopUp::placeForWidth(int w) {
+    // The pop-up stays beside the main window while that moves (a drag
+    // takes it along as one of the group).
+    m_anchorX = m_main.x + m_main.width - 55;
+    const int py = m_main.y + 45;
     const ui::Rect screen = GetScreenRect();
     const int px = screen.w > 0 ? std::min(m_anchorX, screen.x + screen.w - w) : m_anchorX;
-    if (px == x && w == width) {
+    if (px == x && py == y && w == width) {
         return false;
     }
     m_placing = true;
-    SetRect(px, y, w, volume_popup::kHeight);
+    SetRect(px, py, w, volume_popup::kHeight);
     slider.SetSize(std::max(1, w - 60), kSliderThickness);
     m_placing = false;
     return true;

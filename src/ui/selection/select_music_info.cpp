@@ -2,6 +2,7 @@
 // dialog in a modal phase of the program.
 #include "core/settings.h"
 #include "musicinfo/track_signals.h"
+#include "toolkit/modal.h"
 #include "ui/modal_phase.h"
 #include "ui/selection/selection_dialog.h"
 
@@ -47,7 +48,11 @@ int selectMusicInfo(const std::vector<MusicCandidate>& candidates, const std::st
         if (g_hooks.shown) {
             g_hooks.shown(dialog);
         }
-        dialog.RunModalLoop();
+        {
+            // A shutdown while the dialog is open answers it with "cancel".
+            const ModalRegistration registration([&dialog] { dialog.cancel(); });
+            dialog.RunModalLoop();
+        }
         g_open = outer;
         result = dialog.result();
         // The lyrics shown go until the chosen ones arrive; without a choice

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/window_system.h"
@@ -83,8 +84,24 @@ struct FakeNativeWindow : ui::NativeWindow {
     std::function<std::uint32_t(const ui::DragOffer&)> onDrag;
 };
 
+struct FakeTrayIcon : ui::TrayIcon {
+    bool* host;
+    explicit FakeTrayIcon(bool* h) : host(h) {}
+    bool hostAvailable() const override { return *host; }
+};
+
 struct FakeWindowSystem : ui::WindowSystem {
     std::vector<FakeNativeWindow*> windows;  // live ones, newest last
+    // The tray: whether a host shows it, and its click callback once made.
+    bool trayHost = true;
+    std::function<void(ui::MouseButton)> trayClicked;
+    std::unique_ptr<ui::TrayIcon> createTrayIcon(const CImage32*, const std::string& tip,
+                                                 std::function<void(ui::MouseButton)> clicked) override {
+        trayTip = tip;
+        trayClicked = std::move(clicked);
+        return std::make_unique<FakeTrayIcon>(&trayHost);
+    }
+    std::string trayTip;
     std::vector<std::function<void()>> woken;
     ui::Point cursor;
 

@@ -34,7 +34,14 @@ struct FrameFixture : ::testing::Test {
     }
     void move(int px, int py) { native->events.nativeMouseMove(px, py, 0); }
     void press(int px, int py) {
+        fake.system.cursor = {frame.x + px, frame.y + py};
         native->events.nativeMouseButton(ui::MouseButton::Left, true, false, px, py, kMkLButton);
+    }
+    // The pointer with the left button held, at a point of the window as it
+    // stands now.
+    void drag(int px, int py) {
+        fake.system.cursor = {frame.x + px, frame.y + py};
+        native->events.nativeMouseMove(px, py, kMkLButton);
     }
     void release(int px, int py) { native->events.nativeMouseButton(ui::MouseButton::Left, false, false, px, py, 0); }
 };
@@ -201,9 +208,9 @@ TEST_F(FrameFixture, FallbackResizeKeepsMinimumTrackSize) {
     native->systemMoves = false;  // no window manager: the toolkit drags
     press(399, 150);              // right edge
     EXPECT_EQ(frame.dragMode, 2);
-    native->events.nativeMouseMove(100, 150, kMkLButton);
+    drag(100, 150);
     EXPECT_EQ(frame.width, 300);
-    native->events.nativeMouseMove(450, 150, kMkLButton);
+    drag(450, 150);
     EXPECT_EQ(frame.width, 451);  // the edge follows the pointer from where it was pressed
     release(450, 150);
     EXPECT_EQ(frame.dragMode, 0);
@@ -225,12 +232,14 @@ TEST_F(FrameFixture, FallbackResizeKeepsMinimumTrackSize) {
 TEST_F(FrameFixture, FallbackMoveFollowsPointer) {
     press(200, 100);
     EXPECT_EQ(frame.dragMode, kDragMove);
+    drag(230, 90);
+    EXPECT_EQ(frame.x, 130);
+    EXPECT_EQ(frame.y, 40);
+    // An event queued before the move still carries coordinates relative to
+    // where the window stood; the pointer has not moved on the screen.
     native->events.nativeMouseMove(230, 90, kMkLButton);
     EXPECT_EQ(frame.x, 130);
     EXPECT_EQ(frame.y, 40);
-    // The next event comes in the moved window's coordinates.
-    native->events.nativeMouseMove(200, 100, kMkLButton);
-    EXPECT_EQ(frame.x, 130);
     release(200, 100);
     EXPECT_EQ(frame.dragMode, 0);
 }

@@ -9,6 +9,7 @@
 #include "platform/gui/text_rasterizer.h"
 #include "platform/gui/window_application.h"
 #include "toolkit/button.h"
+#include "toolkit/check_box.h"
 #include "toolkit/frame_window.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/slider.h"
@@ -370,6 +371,66 @@ TEST_F(ControlsTest, ButtonStatesAndCaptionColour) {
     BuildButtonGlyph(glyph, 21);
     EXPECT_EQ(glyph.width, 7);  // 57 x 112 halved three times
     EXPECT_EQ(glyph.height, 14);
+}
+
+TEST_F(ControlsTest, CheckBoxTogglesOnPressAndReleaseOnIt) {
+    CCheckBox box;
+    box.text = "显示浮动帮助";
+    box.SetRect(20, 60, 310, 21);
+    ASSERT_TRUE(box.CreateCheckBox(&host));
+    std::vector<bool> changes;
+    box.SetChangeCallback([&](bool on) { changes.push_back(on); });
+
+    box.WindowProc(kMsgMouseMove, 0, MakePointParam(5, 5));
+    EXPECT_EQ(box.state, 1);
+    box.WindowProc(kMsgLButtonDown, kMkLButton, MakePointParam(5, 5));
+    EXPECT_EQ(box.state, 2);
+    box.WindowProc(kMsgLButtonUp, 0, MakePointParam(200, 10));
+    EXPECT_TRUE(box.checked);
+    // Released away from it: no change.
+    box.WindowProc(kMsgLButtonDown, kMkLButton, MakePointParam(5, 5));
+    box.WindowProc(kMsgLButtonUp, 0, MakePointParam(5, 40));
+    EXPECT_TRUE(box.checked);
+    EXPECT_EQ(box.state, 0);
+    // Disabled: the tick stays and the mouse is ignored.
+    box.Disable();
+    box.WindowProc(kMsgLButtonDown, kMkLButton, MakePointParam(5, 5));
+    box.WindowProc(kMsgLButtonUp, 0, MakePointParam(5, 5));
+    EXPECT_TRUE(box.checked);
+    EXPECT_EQ(box.state, 3);
+    box.EnableControl();
+    box.SetChecked(false, false);  // set by the program: no callback
+    EXPECT_EQ(changes, std::vector<bool>{true});
+
+    // The tick is drawn in the click colour; the caption follows the state
+    // (Latin stems reach full coverage).
+    box.text = "Show floating help";
+    auto drawn = [&](int state, bool checked) {
+        box.state = state;
+        box.checked = checked;
+        CImage32 image;
+        EXPECT_TRUE(image.CreateImage(310, 21, false));
+        image.Fill(0xFF000000);
+        box.DrawCheckBox(image, 0, 0);
+        return image;
+    };
+    const std::uint32_t tick = theme().highLightColor | 0xFF000000;
+    const int top = (21 - CCheckBox::kBoxSize) / 2;
+    EXPECT_EQ(drawn(0, true).Row(top + 6)[8] | 0xFF000000, tick);
+    EXPECT_NE(drawn(0, false).Row(top + 6)[8] | 0xFF000000, tick);
+    auto brightestCaption = [](const CImage32& image) {
+        std::uint32_t brightest = 0;
+        for (int y = 0; y < 21; ++y) {
+            for (int x = 30; x < 200; ++x) {
+                brightest = std::max(brightest, image.Row(y)[x] & 0xFF);
+            }
+        }
+        return brightest;
+    };
+    const std::uint32_t w = theme().windowColor;
+    EXPECT_EQ(brightestCaption(drawn(0, false)), (w + 0x909090) & 0xFF);
+    EXPECT_EQ(brightestCaption(drawn(1, false)), (w + 0xB0B0B0) & 0xFF);
+    EXPECT_EQ(brightestCaption(drawn(3, false)), (w + 0x404040) & 0xFF);
 }
 
 }  // namespace

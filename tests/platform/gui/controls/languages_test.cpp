@@ -12,6 +12,7 @@
 #include "platform/gui/test_hooks.h"
 #include "support/test_support.h"
 #include "toolkit/button.h"
+#include "toolkit/check_box.h"
 #include "toolkit/frame_window.h"
 #include "toolkit/message_box.h"
 #include "toolkit/popup_menu.h"
@@ -140,6 +141,28 @@ TEST(Languages, CaptionsWiderThanTheirRoomEndInAnEllipsis) {
         for (int x = 100; x < 120; ++x) {
             ASSERT_EQ(drawn.GetPixel(x, y), 0xFF000000u) << x << "," << y;
         }
+    }
+}
+
+TEST(Languages, CheckBoxCaptionsStayInsideTheBox) {
+    // The longest option of the settings window, in English, is wider than
+    // its 310-pixel box; the Chinese one fits.
+    const CFont& font = *theme().mainFont;
+    struct Case {
+        const char* text;
+        bool cut;
+    };
+    for (const Case c : {Case{"Choose media information automatically (no selection window)", true},
+                         Case{"自动选择媒体信息 (不弹出选择窗口)", false}}) {
+        CCheckBox box;
+        box.text = c.text;
+        box.theme = &theme();
+        box.SetRect(0, 0, 310, 21);
+        const int room = 310 - CCheckBox::kBoxSize - CCheckBox::kCaptionGap;
+        const std::string shown = box.ShownCaption();
+        EXPECT_LE(MeasureText(font, shown).width, room) << c.text;
+        EXPECT_EQ(shown.ends_with("\u2026"), c.cut) << shown;
+        EXPECT_EQ(MeasureText(font, c.text).width > room, c.cut) << c.text;
     }
 }
 

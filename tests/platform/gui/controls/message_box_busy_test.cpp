@@ -8,7 +8,9 @@
 #include "toolkit/button.h"
 #include "toolkit/frame_window.h"
 #include "toolkit/message_box.h"
+#include "toolkit/modal.h"
 #include "toolkit/text.h"
+#include "toolkit/windows/window_group.h"
 
 namespace {
 
@@ -57,6 +59,32 @@ TEST(MessageBox, WaitsForItsButtons) {
     });
     EXPECT_FALSE(ShowMessageBox(&owner, "Lumisto", "short", false));
     EXPECT_TRUE(owner.IsEnabled());
+}
+
+TEST(MessageBox, DisablesTheGroupAndAShutdownCancelsIt) {
+    CFrameWindow main;
+    CFrameWindow equaliser;
+    main.SetRect(50, 50, 300, 68);
+    equaliser.SetRect(50, 118, 300, 100);
+    ASSERT_TRUE(main.ShowFrame(nullptr, nullptr, 4));
+    ASSERT_TRUE(equaliser.ShowFrame(nullptr, nullptr, 4));
+    WindowGroup group;
+    group.add(GroupRole::Player, main);
+    group.add(GroupRole::Equaliser, equaliser);
+    InstallModalGroup(&group);
+    ui::windowSystem()->wake([&] {
+        EXPECT_TRUE(group.modal());
+        EXPECT_FALSE(main.IsEnabled());
+        EXPECT_FALSE(equaliser.IsEnabled());
+        EXPECT_EQ(OpenModalCount(), 1);
+        CancelOpenModals();  // as a shutdown does: the box answers "cancel"
+    });
+    EXPECT_FALSE(ShowMessageBox(&main, "Lumisto", "确定要删除吗?", true));
+    EXPECT_EQ(OpenModalCount(), 0);
+    EXPECT_FALSE(group.modal());
+    EXPECT_TRUE(main.IsEnabled());
+    EXPECT_TRUE(equaliser.IsEnabled());
+    InstallModalGroup(nullptr);
 }
 
 TEST(MessageBox, WidthFollowsTheMessage) {
