@@ -1,9 +1,10 @@
 #!/bin/bash
 # The selection dialog as a user meets it, under Xvfb with openbox: a lyrics
 # service on 127.0.0.1 answers a FLAC file's lookup with two candidates;
-# with the automatic choice off the dialog opens over the playing player,
-# a double click on the second row chooses it, and its lyric is the one
-# stored and the one `lumisto play` then shows for the track.
+# with the automatic choice off the dialog opens over the playing player;
+# SIGTERM while it is open ends the player normally with nothing stored;
+# at the next start a double click on the second row chooses it, and its
+# lyric is the one stored and the one `lumisto play` then shows.
 # Usage: selection_desktop.sh LUMISTO_BINARY SOURCE_DIR
 set -u
 if [ -z "${LUMISTO_E2E_IN_DBUS:-}" ]; then
@@ -84,8 +85,17 @@ flac -s -f -o "$work/Morning Light.flac" "$work/tone.wav" &&
     fail "the FLAC fixture"
 
 settings=(--set audio_sink=fake --set "music_info_host=$host" --set auto_select_download_music_info=false)
-"$lumisto" "${settings[@]}" "$work/Morning Light.flac" > "$work/player.log" 2>&1 &
-player_pid=$!
+start_player() {
+    "$lumisto" "${settings[@]}" "$work/Morning Light.flac" >> "$work/player.log" 2>&1 &
+    player_pid=$!
+}
+stop_player() {
+    kill -TERM "$player_pid"
+    wait "$player_pid"
+    status=$?
+    player_pid=""
+    [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM $1"
+}
 
 # The dialog's window, by its title and size (xdotool's own name search does
 # not match this title under every locale).
@@ -98,7 +108,25 @@ dialog_window() {
     done
     return 1
 }
+stored_hash() {
+    python3 - "$LUMISTO_DATA_DIR/lu_music.inf" << 'EOF'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+row = db.execute("SELECT lrc_hash FROM lrc JOIN musicTrack ON mt_lrcID = lrc_ID").fetchone()
+print(row[0] if row else "")
+EOF
+}
+
+# A shutdown while the dialog is open cancels it: nothing is stored.
+start_player
 wait_until 20 dialog_window > /dev/null || fail "no selection dialog"
+stop_player "with the dialog open"
+[ -z "$(stored_hash)" ] || fail "a cancelled dialog stored $(stored_hash)"
+echo "SIGTERM with the dialog open: exit 0, nothing stored"
+
+# The next start asks again.
+start_player
+wait_until 20 dialog_window > /dev/null || fail "no selection dialog after the restart"
 dialog_id=$(dialog_window)
 eval "$(xdotool getwindowgeometry --shell "$dialog_id")"
 dx=$X dy=$Y
@@ -115,25 +143,13 @@ xdotool click --repeat 2 --delay 80 1
 wait_until 5 bash -c "! xdotool search --onlyvisible --name '.' 2> /dev/null | grep -qx '$dialog_id'" ||
     fail "the dialog did not close on the double click"
 
-stored_hash() {
-    python3 - "$LUMISTO_DATA_DIR/lu_music.inf" << 'EOF'
-import sqlite3, sys
-db = sqlite3.connect(sys.argv[1])
-row = db.execute("SELECT lrc_hash FROM lrc JOIN musicTrack ON mt_lrcID = lrc_ID").fetchone()
-print(row[0] if row else "")
-EOF
-}
 hash_is() { [ "$(stored_hash)" = "$1" ]; }
 wait_until 10 hash_is bbb222 || fail "the second candidate's lyric is not stored (hash '$(stored_hash)')"
 grep -q 'served /lrc/get?lrcID=bbb222' "$work/service.log" || fail "the second lyric was not downloaded"
 grep -q 'lrcID=aaa111' "$work/service.log" && fail "the first lyric was downloaded too"
 echo "stored the second candidate's lyric"
 
-kill -TERM "$player_pid"
-wait "$player_pid"
-status=$?
-player_pid=""
-[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+stop_player "after the choice"
 
 # The lyric of the track is now the chosen one.
 out=$(timeout 30 "$lumisto" play --json --set audio_sink=fake "$work/Morning Light.flac" < /dev/null 2>&1 &

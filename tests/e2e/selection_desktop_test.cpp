@@ -1,7 +1,8 @@
 // The selection dialog as a user meets it: tests/e2e/selection_desktop.sh
 // starts the real lumisto program under Xvfb with a window manager and a
-// lyrics service of its own on 127.0.0.1, chooses the second candidate with
-// a double click and checks the stored lyric through `lumisto play`.
+// lyrics service of its own on 127.0.0.1, ends the player while the dialog
+// is open, then chooses the second candidate with a double click and checks
+// the stored lyric through `lumisto play`.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

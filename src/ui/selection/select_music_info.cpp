@@ -45,12 +45,12 @@ int selectMusicInfo(const std::vector<MusicCandidate>& candidates, const std::st
         }
         SelectionDialog* const outer = g_open;
         g_open = &dialog;
-        if (g_hooks.shown) {
-            g_hooks.shown(dialog);
-        }
         {
             // A shutdown while the dialog is open answers it with "cancel".
             const ModalRegistration registration([&dialog] { dialog.cancel(); });
+            if (g_hooks.shown) {
+                g_hooks.shown(dialog);
+            }
             dialog.RunModalLoop();
         }
         g_open = outer;

@@ -13,6 +13,7 @@
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/track_signals.h"
 #include "ui/selection/selection_fixture.h"
+#include "toolkit/modal.h"
 #include "toolkit/windows/fake_window_system.h"
 
 namespace {
@@ -104,6 +105,12 @@ TEST_F(SelectionDialogTest, EveryWayOfClosingChoosesAndStoresAsItShould) {
          [](SelectionDialog& d) {
              const FrameButtons frame = d.Buttons();
              click(d, ButtonLeft(frame, frame.slot[2]) + frame.buttonWidth / 2, frame.buttonHeight / 2);
+         },
+         -1, false},
+        {"a shutdown while it is open", 3, false,
+         [](SelectionDialog&) {
+             EXPECT_EQ(OpenModalCount(), 1);
+             CancelOpenModals();
          },
          -1, false},
         {"box unchecked, cancelled", 3, true,
