@@ -5,15 +5,13 @@
 // and Ctrl+A (select all and repaint).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "offscreen_windows.h"
 #include "platform/gui/tree_peer_bench.h"
-#include "platform/gui/window_application.h"
 #include "toolkit/list_view.h"
-#include "toolkit/text.h"
 #include "toolkit/window_base.h"
 
 namespace {
@@ -46,20 +44,6 @@ const std::vector<std::vector<std::string>>& texts() {
     return rows;
 }
 
-WindowApplication& application() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_list_view";
-    static char* argv[] = {name, nullptr};
-    static WindowApplication* app = [] {
-        auto* made = new WindowApplication(argc, argv);
-        ToolkitStartup();
-        TextStartup();
-        return made;
-    }();
-    return *app;
-}
-
 struct BenchList : CListView {
     std::vector<std::vector<std::string>> rows = texts();
     int RowCount() const override { return static_cast<int>(rows.size()); }
@@ -81,7 +65,7 @@ struct ShownList {
     CWindowBase window;
     BenchList list;
     ShownList() {
-        application();
+        offscreenBenchApplication();
         window.SetRect(0, 0, kWidth, kHeight);
         window.CreatePopup(nullptr, nullptr);
         window.ResizeCanvas();
@@ -108,7 +92,7 @@ void BM_ListViewScrollStep(benchmark::State& state) {
 BENCHMARK(BM_ListViewScrollStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_QTreeViewScrollStep(benchmark::State& state) {
-    application();
+    offscreenBenchApplication();
     QtTreePeer peer(kWidth, kHeight, headers(), texts());
     for (auto _ : state) {
         peer.scrollStep();
@@ -129,7 +113,7 @@ void BM_ListViewSortByTitle(benchmark::State& state) {
 BENCHMARK(BM_ListViewSortByTitle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QTreeViewSortByTitle(benchmark::State& state) {
-    application();
+    offscreenBenchApplication();
     QtTreePeer peer(kWidth, kHeight, headers(), texts());
     bool ascending = true;
     for (auto _ : state) {

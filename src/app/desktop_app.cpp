@@ -31,6 +31,7 @@
 #include "toolkit/theme_colours.h"
 #include "ui/popups/volume_popup.h"
 #include "toolkit/message_box.h"
+#include "ui/selection/selection_dialog.h"
 #include "toolkit/theme.h"
 #include "toolkit/modal.h"
 #include "toolkit/windows/owner_window.h"
@@ -133,10 +134,6 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     applyWindowColour(s.windowColor);
     applyBacklightColour(s.backLightColor);
     applyClickColour(s.highLightColor);
-    // The selection dialog does not exist yet: lookups choose by themselves.
-    setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
-                           const std::string& path,
-                           int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
     if (!m_snapping) {
         logMessage("no X server: the windows run on the platform Qt chose, without snapping or docking");
     }
@@ -146,6 +143,9 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     if (!m_player->Exists()) {
         return tr("cannot show a window (is there a display?)");
     }
+    // A choice that is not automatic is the user's, in the selection dialog.
+    setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery&, const std::string& path,
+                           int timeBegin) { return selectMusicInfo(candidates, path, timeBegin); });
     restoreCurrentList();
     if (!options.files.empty()) {
         addCommandLine(options.files);
@@ -271,6 +271,12 @@ void DesktopApp::createWindows() {
     modeHooks.openSettings = [this] { openSettings(); };
     m_modes->setHooks(std::move(modeHooks));
     joinGroup();
+
+    SelectionDialogHooks selection;
+    selection.owner = &m_owner;
+    selection.resetLyrics = [this] { m_core.lyrics().reset(); };
+    selection.raiseMainWindow = [this] { m_player->Activate(); };
+    setSelectionDialogHooks(std::move(selection));
 
     if (s.topmostWindow) {
         setTopmost(true);
@@ -665,6 +671,9 @@ void DesktopApp::runShutdown() {
     }
     m_shutDown = true;
     m_mpris.stop();
+    // Nothing may open a dialog over windows that are going.
+    setCandidateChooser({});
+    setSelectionDialogHooks({});
     m_core.controller().closeMedia();
     saveCurrentList();
     m_lists.save();

@@ -21,6 +21,8 @@ std::u16string normalised(std::string_view text) {
     return kept;
 }
 
+}  // namespace
+
 std::uint32_t lyricLength(const MusicCandidate& candidate) {
     std::uint32_t value = 0;
     for (const char c : candidate.lrc.length) {
@@ -31,8 +33,6 @@ std::uint32_t lyricLength(const MusicCandidate& candidate) {
     }
     return value;
 }
-
-}  // namespace
 
 std::uint32_t similarity(std::string_view a, std::string_view b) {
     const std::u16string x = normalised(a);

@@ -25,6 +25,10 @@ struct LookupQuery {
 // wrapping; 0 when either text is empty after stripping.
 std::uint32_t similarity(std::string_view a, std::string_view b);
 
+// The lyric's size as the choice compares it: the leading decimal digits of
+// `lrc.length` (0 when there are none), unsigned 32-bit, wrapping.
+std::uint32_t lyricLength(const MusicCandidate& candidate);
+
 // How well a candidate's length fits the track's, when both are known (0
 // otherwise): kNearDurationScore within 2 s, falling in a straight line to 0
 // at 10 s and beyond. The text scores of a candidate add up to less than

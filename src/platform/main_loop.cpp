@@ -64,9 +64,18 @@ private:
 struct MainLoop::Impl {
     // A window application (QApplication) created before the loop is used
     // as it is; otherwise the loop runs a plain core application.
-    Impl(int& argc, char** argv)
+    Impl(int& argc, char** argv, const MillisecondClock& clock)
         : app(QCoreApplication::instance() == nullptr ? std::make_unique<QCoreApplication>(argc, argv) : nullptr),
-          scheduler(systemClock()) {}
+          scheduler(clock) {}
+
+    // The work when the tick rule says it is due; true when it ran.
+    bool runIfDue() {
+        if (!scheduler.isDue() || !work) {
+            return false;
+        }
+        work();
+        return true;
+    }
 
     std::unique_ptr<QCoreApplication> app;
     TickScheduler scheduler;
@@ -83,12 +92,11 @@ struct MainLoop::Impl {
     bool terminalChanged = false;
     termios savedTerminal{};
 
+    // The timer's tick: the work when it is due, then the quiet pace when
+    // nothing is left to do.
     void tick() {
-        if (scheduler.isDue() && work) {
-            work();
-            if (quiet && timer.interval() != quietIntervalMs && quiet()) {
-                timer.setInterval(quietIntervalMs);
-            }
+        if (runIfDue() && quiet && timer.interval() != quietIntervalMs && quiet()) {
+            timer.setInterval(quietIntervalMs);
         }
     }
 
@@ -99,11 +107,21 @@ struct MainLoop::Impl {
     }
 };
 
-MainLoop::MainLoop(int& argc, char** argv) : m_impl(std::make_unique<Impl>(argc, argv)) {
+MainLoop::MainLoop(int& argc, char** argv, const MillisecondClock& clock)
+    : m_impl(std::make_unique<Impl>(argc, argv, clock)) {
+    s_current = m_impl.get();
     m_impl->timer.setTimerType(Qt::PreciseTimer);
     m_impl->timer.setInterval(static_cast<int>(TickScheduler::kPeriodMs));
     // The timer fires about every 40 ms; the tick rule decides.
     QObject::connect(&m_impl->timer, &QTimer::timeout, [impl = m_impl.get()] { impl->tick(); });
+}
+
+MainLoop::Impl* MainLoop::s_current = nullptr;
+
+void runTickIfDue() {
+    if (MainLoop::s_current != nullptr) {
+        MainLoop::s_current->runIfDue();
+    }
 }
 
 void MainLoop::setQuietTicks(std::function<bool()> quiet, int quietIntervalMs) {
@@ -128,15 +146,14 @@ void MainLoop::hurry() {
     if (m_impl->timer.isActive()) {
         m_impl->timer.start();
         // The tick that was waiting runs now (the schedule restarts).
-        QTimer::singleShot(0, &m_impl->timer, [impl = m_impl.get()] {
-            if (impl->scheduler.isDue() && impl->work) {
-                impl->work();
-            }
-        });
+        QTimer::singleShot(0, &m_impl->timer, [impl = m_impl.get()] { impl->runIfDue(); });
     }
 }
 
 MainLoop::~MainLoop() {
+    if (s_current == m_impl.get()) {
+        s_current = nullptr;
+    }
     if (m_impl->inputWatcher && QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->removeEventFilter(m_impl->inputWatcher.get());
     }

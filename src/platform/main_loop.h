@@ -14,8 +14,9 @@ class MainLoop {
 public:
     // `argc`/`argv` must outlive the loop (the toolkit keeps them). When a
     // window application already exists (WindowApplication), the loop runs
-    // on it, so windows and the tick share one event loop.
-    MainLoop(int& argc, char** argv);
+    // on it, so windows and the tick share one event loop. The tick rule
+    // reads `clock` (tests give a clock of their own).
+    MainLoop(int& argc, char** argv, const MillisecondClock& clock = systemClock());
     ~MainLoop();
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
@@ -48,6 +49,17 @@ public:
     void quit(int exitCode = 0);
 
 private:
+    friend void runTickIfDue();
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    static Impl* s_current;  // the loop of the process, or null
 };
+
+// Runs the tick of the process's loop now when the tick rule says it is due,
+// and does nothing otherwise (or when there is no loop). Nested event loops
+// (a modal dialog's) call it about every 40 ms: Qt never delivers a timer's
+// timeout again while its handler still runs, so a dialog opened from the
+// tick would otherwise stop the tick until it closed. The loop's own timer
+// and every nested loop ask the same rule, so a due tick runs once whoever
+// asks first. User-interface thread only.
+void runTickIfDue();

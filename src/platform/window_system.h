@@ -236,7 +236,7 @@ public:
     // Handles every pending event without waiting.
     virtual void processPendingEvents() = 0;
     // Runs a nested event loop until `done` returns true; `idle` runs every
-    // 40 ms while it lasts, and the application's own tick keeps going.
+    // 40 ms while it lasts, and every other timer keeps going.
     virtual void runModalLoop(const std::function<bool()>& done, const std::function<void()>& idle) = 0;
     // Makes the running loops re-check their `done` conditions.
     virtual void wakeModalLoops() = 0;

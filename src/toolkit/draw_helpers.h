@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "toolkit/image.h"
 #include "toolkit/theme.h"
@@ -13,6 +14,11 @@
 // `bandsOnly`, a 21-row title band, a 30-row bottom band and 4-pixel side
 // strips), then the gloss of the top and bottom 20 rows.
 void DrawPanelBackground(CImage32& canvas, const Theme& theme, bool bandsOnly = false);
+// The three-line frame of a window: black outline, then two faint inner lines.
+void DrawThreeLineFrame(CImage32& canvas);
+// A dialog's face: the panel background inside the three-line frame, and
+// `caption` centred in the top 20 rows in W + 0x808080.
+void DrawDialogBackground(CImage32& canvas, const Theme& theme, std::string_view caption);
 // The status band above the bottom 30 rows.
 void DrawStatusBand(CImage32& canvas, const Theme& theme);
 // A sunken box for content at (x, y, w, h).

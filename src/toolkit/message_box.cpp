@@ -32,16 +32,8 @@ public:
         const Theme& t = *theme;
         const int w = canvas.width;
         const int h = canvas.height;
-        DrawPanelBackground(canvas, t);
-        canvas.SetPen(0xFF000000);
-        canvas.DrawRect(0, 0, w, h);
-        canvas.SetPen(0x60FFFFFF);
-        canvas.DrawRect(1, 1, w - 2, h - 2);
-        canvas.SetPen(0x10FFFFFF);
-        canvas.DrawRect(2, 2, w - 4, h - 4);
+        DrawDialogBackground(canvas, t, text);
         if (t.mainFont != nullptr) {
-            canvas.SetPen(t.windowColor + 0x808080);
-            DrawText(canvas, *t.mainFont, text, 0, 0, w, 20, kDtCaption);
             const TextSize size = MeasureText(*t.mainFont, message);
             DrawText(canvas, *t.mainFont, message, 20, 35, w - 20, std::max(size.height, 1),
                      kDtSingleLine | kDtNoPrefix);

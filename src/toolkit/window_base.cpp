@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/main_loop.h"
 #include "toolkit/window_input.h"
 #include "toolkit/window_registry.h"
 
@@ -519,8 +520,12 @@ void CWindowBase::RunModalLoop() {
     }
     const WindowHandle own = handle;
     // The object may be destroyed by what the loop runs; the handle tells.
+    // A loop entered from the application's tick holds up the tick's timer,
+    // so the loop runs the tick itself (the tick rule keeps it from running
+    // twice when the timer is free too).
     system->runModalLoop([own] { return FindWindowObject(own) == nullptr; },
                          [own] {
+                             runTickIfDue();
                              if (CWindowBase* window = FindWindowObject(own)) {
                                  window->OnModalIdle();
                              }

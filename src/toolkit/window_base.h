@@ -142,7 +142,8 @@ public:
     const std::vector<CWindowBase*>& Children() const { return m_children; }
 
     // Dispatches pending messages, then, while the window exists, keeps
-    // dispatching and calls OnModalIdle about every 40 ms.
+    // dispatching and calls OnModalIdle about every 40 ms, after the
+    // application's tick when it is due (runTickIfDue).
     void RunModalLoop();
     // Non-blocking: dispatches every queued message.
     static void PumpMessages();

@@ -80,7 +80,10 @@ has_lyric() { [ -n "$(stored_lyric "$1")" ]; }
 # 1. The windowed player on a first run: the lookup stores the lyric.
 export LUMISTO_DATA_DIR=$work/desktop
 started=$(date +%s%N)
+# The automatic choice: with it off, the selection dialog would wait for the
+# user (its own test covers that).
 "$lumisto" --set lrclib_host="$host" --set audio_sink=fake --set repeat=2 --set minibar.on=true \
+    --set auto_select_download_music_info=1 \
     "$work/Nocturne.mp3" > "$work/player.log" 2>&1 &
 player_pid=$!
 wait_until 10 has_lyric "$LUMISTO_DATA_DIR" || fail "the windowed player stored no lyric"

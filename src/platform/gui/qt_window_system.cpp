@@ -104,8 +104,9 @@ public:
 
     void processPendingEvents() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-    // A nested loop: Qt keeps serving every timer (the application's tick
-    // among them) while it runs.
+    // A nested loop: Qt keeps serving every timer while it runs, except one
+    // whose handler entered it (the application's tick, when a dialog opens
+    // from the tick); `idle` is where the toolkit runs the tick then.
     void runModalLoop(const std::function<bool()>& done, const std::function<void()>& idle) override {
         if (done()) {
             return;

@@ -14,7 +14,9 @@
 
 #include "platform/gui/test_hooks.h"
 #include "platform/gui/window_application.h"
+#include "core/tick.h"
 #include "platform/main_loop.h"
+#include "support/fake_playback_graph.h"
 #include "toolkit/edit_box.h"
 #include "toolkit/frame_window.h"
 #include "support/offscreen_application.h"
@@ -26,6 +28,18 @@ using ui::testhooks::MouseAction;
 void ensureApplication() {
     offscreenApplication();
     ToolkitStartup();
+}
+
+// What the main loops of these tests are made with (they run on the window
+// application, which keeps the arguments).
+struct LoopArguments {
+    int argc = 1;
+    char name[18] = "test_platform_gui";
+    char* argv[2] = {name, nullptr};
+};
+LoopArguments& loopArguments() {
+    static LoopArguments arguments;
+    return arguments;
 }
 
 struct GuiFixture : ::testing::Test {
@@ -212,6 +226,7 @@ TEST(GuiKeys, KeysTypedIntoAnEditBoxStayThere) {
 
 struct QuitOnMessage : CFrameWindow {
     int idles = 0;
+    FakeClock* clock = nullptr;  // moved on by each idle call when set
     MessageResult WindowProc(std::uint32_t m, std::uintptr_t w, std::intptr_t l) override {
         if (m == kMsgUser + 1) {
             DestroyPlatformWindow();
@@ -219,7 +234,12 @@ struct QuitOnMessage : CFrameWindow {
         }
         return CFrameWindow::WindowProc(m, w, l);
     }
-    void OnIdle() override { ++idles; }
+    void OnIdle() override {
+        ++idles;
+        if (clock != nullptr) {
+            clock->now += TickScheduler::kPeriodMs;
+        }
+    }
 };
 
 TEST_F(GuiFixture, ModalLoopEndsOnMessagePostedFromAnotherThread) {
@@ -248,28 +268,85 @@ struct ModalOpener : CWindowBase {
 };
 
 TEST_F(GuiFixture, ModalLoopKeepsTheApplicationTickGoing) {
-    static int argc = 1;
-    static char name[] = "test_platform_gui";
-    static char* argv[] = {name, nullptr};
-    MainLoop loop(argc, argv);  // runs on the window application
+    // The clock moves only with the modal loop's idle calls; the loop's own
+    // timer and the modal loop both ask for the tick, which runs once for
+    // each time it is due.
+    FakeClock clock;
+    MainLoop loop(loopArguments().argc, loopArguments().argv, clock);  // runs on the window application
     QuitOnMessage modal;
+    modal.clock = &clock;
     modal.SetRect(100, 100, 300, 120);
     ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
     ModalOpener opener;
     opener.modal = &modal;
     opener.loop = &loop;
     ASSERT_TRUE(opener.CreateChild(&frame));
-    int ticks = 0;
+    std::vector<std::uint32_t> dueTimes;
     // Only the application's tick can end this modal loop.
     loop.setTick([&] {
-        if (++ticks == 2) {
+        dueTimes.push_back(clock.now);
+        if (dueTimes.size() == 5) {
             modal.DestroyPlatformWindow();
         }
     });
     PostWindowMessage(opener.handle, kMsgUser + 2, 0, 0);
     EXPECT_EQ(loop.run(), 7);
-    EXPECT_EQ(ticks, 2);
+    ASSERT_EQ(dueTimes.size(), 5u);
+    for (std::size_t i = 1; i < dueTimes.size(); ++i) {
+        EXPECT_LT(dueTimes[i - 1], dueTimes[i]) << i;
+    }
     EXPECT_FALSE(modal.Exists());
+    CWindowBase::PumpMessages();
+}
+
+// Ends a modal loop from another thread after a long wait, should nothing
+// else end it (a test that fails must not hang).
+struct Watchdog {
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::thread thread;
+    explicit Watchdog(WindowHandle modal) {
+        thread = std::thread([this, modal] {
+            std::unique_lock<std::mutex> guard(lock);
+            if (!ended.wait_for(guard, std::chrono::seconds(20), [this] { return done; })) {
+                PostWindowMessage(modal, kMsgUser + 1, 0, 0);
+            }
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            done = true;
+        }
+        ended.notify_all();
+        thread.join();
+    }
+};
+
+TEST_F(GuiFixture, ModalLoopOpenedFromTheTickKeepsTicking) {
+    MainLoop loop(loopArguments().argc, loopArguments().argv);
+    QuitOnMessage modal;
+    modal.SetRect(100, 100, 300, 120);
+    ASSERT_TRUE(modal.ShowShadowFrame(&frame, 4));
+    const Watchdog watchdog(modal.handle);
+    int depth = 0;
+    int nested = 0;
+    // Qt holds back the tick's own timer while its handler runs: only the
+    // modal loop can tick now, and only it can end itself.
+    loop.setTick([&] {
+        if (depth > 0) {
+            if (++nested == 3) {
+                modal.DestroyPlatformWindow();
+            }
+            return;
+        }
+        ++depth;
+        modal.RunModalLoop();
+        --depth;
+        loop.quit(nested);
+    });
+    EXPECT_EQ(loop.run(), 3);
     CWindowBase::PumpMessages();
 }
 
@@ -294,10 +371,7 @@ struct InputProbe : CFrameWindow {
 };
 
 TEST_F(GuiFixture, QuietTicksWaitUntilInputBringsThemBack) {
-    static int argc = 1;
-    static char name[] = "test_platform_gui";
-    static char* argv[] = {name, nullptr};
-    MainLoop loop(argc, argv);
+    MainLoop loop(loopArguments().argc, loopArguments().argv);
     int ticks = 0;
     InputProbe probe;
     probe.ticks = &ticks;
