@@ -9,12 +9,12 @@
 #include "app/command_line.h"
 #include "app/headless_player.h"
 #include "ui/player/player_window.h"
+#include "ui/lists/list_manager_window.h"
 #include "ui/playlist/playlist_window.h"
 #include "player/cover_set.h"
 #include "toolkit/busy_indicator.h"
 #include "library/file_filters.h"
-#include "library/list_index.h"
-#include "library/own_playlist_file.h"
+#include "library/list_manager.h"
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/lookup_queue.h"
 #include "platform/desktop_services.h"
@@ -24,6 +24,7 @@
 #include "platform/mpris_service.h"
 #include "platform/single_instance.h"
 #include "ui/popups/floating_help.h"
+#include "toolkit/message_box.h"
 #include "toolkit/theme_colours.h"
 #include "ui/popups/volume_popup.h"
 #include "toolkit/theme.h"
@@ -62,13 +63,13 @@ public:
     bool quiet();
 
 private:
-    void createWindows();
+    void createWindows(const std::vector<std::string>& files);
     void createPlaylistWindow();
+    void createListManager(const std::vector<std::string>& files);
     void toggleListWindow();
-    void restoreCurrentList();
-    void addCommandLine(const std::vector<std::string>& files);
-    void saveCurrentList();
-    void keepEdits();
+    void switchListWindow(bool toManager);
+    CWindowBase* listAreaOfMode();
+    void listsChanged();
     void startRemoteControl();
     void publishState();
     MprisMetadata metadataOf(int position);
@@ -78,11 +79,11 @@ private:
     OwnerWindow m_owner;
     std::unique_ptr<PlayerWindow> m_player;
     std::unique_ptr<PlaylistWindow> m_playlistWindow;
+    std::unique_ptr<ListManager> m_lists;
+    std::unique_ptr<ListManagerWindow> m_listWindow;
     std::unique_ptr<FloatingHelp> m_help;
     std::unique_ptr<VolumePopUp> m_volume;
     MprisService m_mpris;
-    ListIndex m_lists;
-    std::string m_listPath;
     std::uint32_t m_faceCover = 0;  // the cover set's generation the main window shows
     bool m_shutDown = false;
 };
@@ -104,20 +105,16 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
                            const std::string& path,
                            int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
-    createWindows();
+    createWindows(options.files);
     if (!m_player->Exists()) {
         return tr("cannot show a window (is there a display?)");
-    }
-    restoreCurrentList();
-    if (!options.files.empty()) {
-        addCommandLine(options.files);
     }
     startRemoteControl();
     publishState();
     return {};
 }
 
-void DesktopApp::createWindows() {
+void DesktopApp::createWindows(const std::vector<std::string>& files) {
     const Settings& s = settings();
     m_owner.onCloseRequest = [this] { requestClose(); };
     m_owner.onActivated = [this] {
@@ -145,17 +142,20 @@ void DesktopApp::createWindows() {
     hooks.openUrl = [](const std::string& url) { openUrl(url); };
     hooks.minimizeOwner = [this] { m_owner.Minimize(); };
     hooks.closed = [this] { m_loop.quit(0); };
-    // Added files are kept at once, so a crash cannot lose them; a play
-    // press changes no content and writes nothing (a long list takes a
-    // noticeable moment to write). The marker and the lengths learned while
-    // playing are kept at shutdown.
-    hooks.listsChanged = [this] { keepEdits(); };
+    hooks.listsChanged = [this] { listsChanged(); };
+    // The open variant of the file dialog empties the current list through
+    // the list manager, which keeps its copy of the list in step.
+    hooks.clearCurrentList = [this] {
+        if (m_lists) {
+            m_lists->clearCurrentList();
+        }
+    };
     hooks.moved = [this](int x, int y, int w, int h) { m_owner.Follow(x, y, w, h); };
     hooks.toggleListWindow = [this] { toggleListWindow(); };
-    hooks.listWindowVisible = [this] { return m_playlistWindow && m_playlistWindow->IsVisible(); };
-    hooks.listWindow = [this]() -> CWindowBase* {
-        return m_playlistWindow && !settings().listman ? &m_playlistWindow->listArea() : nullptr;
+    hooks.listWindowVisible = [this] {
+        return (m_playlistWindow && m_playlistWindow->IsVisible()) || (m_listWindow && m_listWindow->IsVisible());
     };
+    hooks.listWindow = [this] { return listAreaOfMode(); };
     m_player->setHooks(std::move(hooks));
 
     PlayerViews mine = m_player->views();
@@ -165,7 +165,8 @@ void DesktopApp::createWindows() {
             m_playlistWindow->invalidate();
         }
     };
-    mine.refreshLists = mine.repaintPlaylist;
+    // Playback moved on or a length was measured: the list manager follows.
+    mine.refreshLists = [this] { listsChanged(); };
     // Remote controls follow a jump instead of extrapolating the old position.
     mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
     m_core.addViews(std::move(mine));
@@ -175,6 +176,7 @@ void DesktopApp::createWindows() {
     m_help->setAreaWindow(kHelpAreaMain, m_player.get());
     m_help->setAreaWindow(kHelpAreaExtension, &m_player->extension());
     createPlaylistWindow();
+    createListManager(files);
 
     m_volume = std::make_unique<VolumePopUp>(
         controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
@@ -206,22 +208,113 @@ void DesktopApp::createPlaylistWindow() {
         requestLookupForPlaying(item.path, item.time_begin, item.album, item.artist, displayTitle(item));
     };
     hooks.lookupBusy = [] { return lookupBusy(); };
-    // The switch button waits for the list manager.
+    hooks.switchToListManager = [this] { switchListWindow(true); };
     m_playlistWindow->setHooks(std::move(hooks));
-    // The list's edits are kept at once, as the main window's are.
-    m_core.playlist().hooks().edited = [this] { keepEdits(); };
+    // The list's edits reach the list manager, which saves them.
+    m_core.playlist().hooks().edited = [this] { listsChanged(); };
     m_playlistWindow->create(&m_owner, m_player.get(), !settings().listman);
     m_help->setAreaWindow(kHelpAreaPlaylist, m_playlistWindow.get());
 }
 
+// The list manager: its logic on the current list, reaching the player and
+// the windows through hooks, and its window. Its start-up brings back the
+// tree and the playing list and takes the command line.
+void DesktopApp::createListManager(const std::vector<std::string>& files) {
+    PlayerController& c = m_core.controller();
+    PlaylistView& current = m_core.playlist();
+    m_lists = std::make_unique<ListManager>(current, systemClock());
+    m_listWindow = std::make_unique<ListManagerWindow>(*m_lists);
+    ListManagerHooks hooks;
+    hooks.isPlaying = [&c] { return c.isPlaying(); };
+    hooks.stop = [&c] { c.stop(); };
+    hooks.playFrom = [&c](int position) { c.playFrom(position); };
+    hooks.makeCurrent = [&current](int position) { current.makeCurrent(position); };
+    // The playlist window's "remove all"; the list manager asked for it and
+    // needs no notice of it.
+    hooks.clearCurrentList = [&current] {
+        std::function<void()> edited = std::move(current.hooks().edited);
+        current.removeAll();
+        current.hooks().edited = std::move(edited);
+    };
+    hooks.confirm = [this](const std::string& title, const std::string& question) {
+        hideHelp();
+        return ShowMessageBox(m_listWindow.get(), title, question, true);
+    };
+    hooks.busy = [this](bool busy) {
+        if (!busy) {
+            EndBusy();
+            return;
+        }
+        CWindowBase* target = listAreaOfMode();
+        BeginBusy(target, 0, 0, target != nullptr ? target->width : 0, target != nullptr ? target->height : 0);
+    };
+    hooks.listManagerInUse = [] { return settings().listman; };
+    hooks.treeChanged = [this] { m_listWindow->treeChanged(); };
+    hooks.rowsChanged = [this] { m_listWindow->rowsChanged(); };
+    hooks.currentListChanged = [this, &current] {
+        current.changed();
+        m_playlistWindow->invalidate();
+    };
+    m_lists->setHooks(std::move(hooks));
+
+    ListManagerWindowHooks windowHooks;
+    windowHooks.showHelp = ::showHelp;
+    windowHooks.switchToPlaylist = [this] { switchListWindow(false); };
+    windowHooks.chooseMediaFiles = [this](const std::string& title) {
+        hideHelp();
+        return chooseFiles(m_listWindow->surface, title, mediaFileFilters());
+    };
+    windowHooks.chooseFolder = [this](const std::string& title) {
+        hideHelp();
+        return chooseFolder(m_listWindow->surface, title);
+    };
+    windowHooks.choosePlaylistFile = [this](const std::string& title) {
+        hideHelp();
+        const std::vector<std::string> chosen = chooseFiles(m_listWindow->surface, title, playlistFileFilters(), false);
+        return chosen.empty() ? std::string() : chosen.front();
+    };
+    m_listWindow->setHooks(std::move(windowHooks));
+    m_listWindow->create(&m_owner, m_playlistWindow.get(), settings().listman);
+    m_help->setAreaWindow(kHelpAreaListManager, m_listWindow.get());
+    m_lists->startUp(files);
+    m_player->invalidate();
+}
+
+// The list window of the mode in use: the list manager's rows or the
+// playlist window's list (what the busy indicator covers).
+CWindowBase* DesktopApp::listAreaOfMode() {
+    if (settings().listman) {
+        return m_listWindow && m_listWindow->Exists() ? &m_listWindow->rowsArea() : nullptr;
+    }
+    return m_playlistWindow && m_playlistWindow->Exists() ? &m_playlistWindow->listArea() : nullptr;
+}
+
+// The current list changed (an edit, a new current item, a measured
+// length): the list manager brings its copy in step and saves at its tick.
+void DesktopApp::listsChanged() {
+    if (m_playlistWindow) {
+        m_playlistWindow->invalidate();
+    }
+    if (m_listWindow) {
+        m_listWindow->refresh();
+    }
+}
+
 // Control 10: the list window of the current mode appears, or goes when it
-// is shown. The list manager does not exist yet: in its mode nothing shows.
+// is shown.
 void DesktopApp::toggleListWindow() {
-    if (!m_playlistWindow || !m_playlistWindow->Exists() || settings().listman) {
+    if (!m_playlistWindow || !m_listWindow) {
         return;
     }
-    if (m_playlistWindow->IsVisible()) {
-        m_playlistWindow->Hide(true);
+    CFrameWindow* window = settings().listman ? static_cast<CFrameWindow*>(m_listWindow.get())
+                                              : static_cast<CFrameWindow*>(m_playlistWindow.get());
+    if (!window->Exists()) {
+        return;
+    }
+    if (window->IsVisible()) {
+        window->Hide(true);
+    } else if (window == m_listWindow.get()) {
+        m_listWindow->reveal();
     } else {
         m_playlistWindow->Show();
         m_playlistWindow->shown = true;
@@ -229,54 +322,30 @@ void DesktopApp::toggleListWindow() {
     }
 }
 
-// The list that was current at the last exit comes back with its current
-// item marked, without playing.
-void DesktopApp::restoreCurrentList() {
-    m_lists.load();
-    m_listPath = m_lists.ensurePlayingList(systemClock());
-    PlaylistView& list = m_core.playlist();
-    list.clear();
-    if (m_listPath.empty() || loadKeptPlaylistFile(list, m_listPath) < 0) {
+// The switch buttons: one list window takes the other's place, and the
+// mode ("listman") follows. The two lists are in step before the mode
+// changes which copy leads.
+void DesktopApp::switchListWindow(bool toManager) {
+    if (!m_playlistWindow || !m_listWindow || !m_playlistWindow->Exists() || !m_listWindow->Exists()) {
         return;
     }
-    int position = list.playingPosition();
-    if (!list.isValid(position)) {
-        position = 0;
+    m_lists->syncLists();
+    settings().listman = toManager;
+    CWindowBase& from = toManager ? static_cast<CWindowBase&>(*m_playlistWindow) : *m_listWindow;
+    CWindowBase& to = toManager ? static_cast<CWindowBase&>(*m_listWindow) : *m_playlistWindow;
+    from.Hide(true);
+    to.SetPosition(from.x, from.y);
+    if (toManager) {
+        m_listWindow->refresh();
+        m_listWindow->reveal();
+    } else {
+        m_playlistWindow->invalidate();
+        m_playlistWindow->Show();
+        m_playlistWindow->shown = true;
+        m_playlistWindow->RepaintAll();
     }
-    if (list.isValid(position)) {
-        list.makeCurrent(position);
-    }
-    // As loaded, the list matches its file.
-    list.modified = false;
-    list.marker_changed = false;
+    to.Activate();
     m_player->invalidate();
-}
-
-void DesktopApp::addCommandLine(const std::vector<std::string>& files) {
-    Playlist& list = m_core.playlist();
-    const int first = list.addDroppedFiles(files, true);
-    if (list.isValid(first)) {
-        list.clearPlaying();
-        list.setPlaying(first);
-        m_core.controller().playFrom(first);
-    }
-    saveCurrentList();
-}
-
-void DesktopApp::saveCurrentList() {
-    Playlist& list = m_core.playlist();
-    if (!m_listPath.empty() && savePlaylistFile(list, m_listPath)) {
-        list.modified = false;
-        list.marker_changed = false;
-    }
-}
-
-// The current list is written when its content changed, so that a crash
-// cannot lose what was added, removed or moved.
-void DesktopApp::keepEdits() {
-    if (m_core.playlist().modified) {
-        saveCurrentList();
-    }
 }
 
 void DesktopApp::startRemoteControl() {
@@ -335,7 +404,7 @@ bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
     return !m_shutDown && !c.wasRunning && c.fadeState == PlayerController::kNoFade && !m_core.graph().isRunning() &&
            !lookupBusy() && !m_volume->Exists() && !m_help->isShown() && !m_player->animating() &&
-           !(m_playlistWindow && m_playlistWindow->animating());
+           !(m_playlistWindow && m_playlistWindow->animating()) && !(m_listWindow && m_listWindow->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -385,6 +454,7 @@ void DesktopApp::runTickWork() {
     }
     m_core.controller().tick();
     m_player->extensionTick();
+    m_listWindow->tick();
     m_playlistWindow->tick();
     BusyTick();  // a long addition pumps the events, this tick among them
     volumePopUpTick();
@@ -435,8 +505,10 @@ void DesktopApp::runShutdown() {
     m_shutDown = true;
     m_mpris.stop();
     m_core.controller().closeMedia();
-    saveCurrentList();
-    m_lists.save();
+    // The index, the synchronisation and the saves of both lists.
+    if (m_lists) {
+        m_lists->shutDown();
+    }
     installFloatingHelp(nullptr);
     installVolumePopUp(nullptr);
     m_volume.reset();
@@ -445,6 +517,9 @@ void DesktopApp::runShutdown() {
     // shutdown (the current item's rating is stored below).
     if (m_playlistWindow) {
         m_playlistWindow->DestroyPlatformWindow();
+    }
+    if (m_listWindow) {
+        m_listWindow->DestroyPlatformWindow();
     }
     if (m_player) {
         m_player->extension().DestroyPlatformWindow();

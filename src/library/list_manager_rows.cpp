@@ -344,6 +344,15 @@ void ListManager::syncLists() {
     }
 }
 
+void ListManager::clearCurrentList() {
+    if (m_hooks.clearCurrentList) {
+        m_hooks.clearCurrentList();
+    } else {
+        m_current.clear();
+    }
+    syncLists();
+}
+
 // The managed list's marker follows the current item; a current list that
 // lost its current item gets the one at the remembered position, and a
 // player that was playing starts again there.
