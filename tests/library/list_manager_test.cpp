@@ -159,6 +159,19 @@ TEST_F(ListManagerTest, FirstStartMakesAnUntitledPlayingList) {
     EXPECT_EQ(saved.playing(), manager.playing());
 }
 
+// A new list is named in the language of the moment and keeps that name as
+// stored.
+TEST_F(ListManagerTest, TheUntitledListKeepsTheNameItWasGiven) {
+    {
+        ScopedLanguage english("en");
+        manager.startUp({});
+    }
+    ListIndex again;
+    again.load();
+    ASSERT_EQ(again.entries().size(), 2u);
+    EXPECT_EQ(again.entries()[1].text, "Untitled Playlist");
+}
+
 TEST_F(ListManagerTest, CommandLineAtStartUp) {
     const std::string music = folder.file("music");
     std::filesystem::create_directories(music + "/inner");
