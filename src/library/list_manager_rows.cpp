@@ -419,6 +419,14 @@ void ListManager::saveShared(bool withMarker) {
     if (!content && !(withMarker && marker)) {
         return;
     }
+    // One write serves both only when both hold every edit: the copy that
+    // lacks the other's takes it first (at start-up the command line goes
+    // into the current list while the managed list is still the file's).
+    if (m_current.modified && !m_managed.modified) {
+        copyCurrentToManaged();
+    } else if (m_managed.modified && !m_current.modified && !m_inStep) {
+        copyManagedToCurrent();
+    }
     if (listManagerInUse()) {
         m_managed.modified = true;
         saveManaged();
