@@ -93,9 +93,12 @@ void CListView::composeHeader() {
             }
         }
         if (theme->mainFont != nullptr && !column.title.empty()) {
+            // A title wider than its column (a longer translation) ends in
+            // an ellipsis rather than being cut through a character.
+            const int room = textRight - 2 * kCellPadding;
             canvas.SetPen(w + 0x909090);
-            DrawText(canvas, *theme->mainFont, column.title, left + kCellPadding, 0, textRight - 2 * kCellPadding, h,
-                     kDtSingleLine | kDtVCenter | kDtNoPrefix | alignFlags(column.align));
+            DrawText(canvas, *theme->mainFont, ElideText(*theme->mainFont, column.title, room), left + kCellPadding, 0,
+                     room, h, kDtSingleLine | kDtVCenter | kDtNoPrefix | alignFlags(column.align));
         }
         canvas.SetClip(0, 0, width, h);
         canvas.SetPen(0x30FFFFFF);
