@@ -178,10 +178,13 @@ void ListManagerWindow::settle() {
 
 void ListManagerWindow::tick() {
     // While a drag of rows or an entry runs, what it carries keeps its
-    // indexes: the lists wait for its end.
-    if (m_dragged.kind == Dragged::kNone) {
-        settle();
+    // indexes; while the delete question is open, the deletion waits half
+    // done; a long addition pumps the ticks from inside its loop: the
+    // lists wait for each to end.
+    if (m_dragged.kind != Dragged::kNone || m_asking || IsBusy()) {
+        return;
     }
+    settle();
     m_manager.tick();
     flush();
 }
@@ -329,7 +332,10 @@ void ListManagerWindow::deleteEntry() {
     }
     showHelp(0);
     const std::string edited = m_manager.editing();
-    if (m_manager.deleteEntry(index)) {
+    m_asking = true;
+    const bool deleted = m_manager.deleteEntry(index);
+    m_asking = false;
+    if (deleted) {
         m_rowsReset = m_manager.editing() != edited;
         m_rowsDirty = true;
         m_treeDirty = true;

@@ -200,6 +200,7 @@ private:
     int m_hover = -1;
     int m_pressed = -1;
     bool m_syncDue = false;
+    bool m_asking = false;  // the delete question is open (its loop runs the ticks)
     bool m_treeDirty = true;
     bool m_rowsDirty = true;
     bool m_rowsReset = false;  // new rows: no selection, back at the top
