@@ -87,6 +87,16 @@ void CButton::AddGlyph() {
 }
 
 MessageResult CButton::WindowProc(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+    bool clicked = false;
+    if (TrackClick(message, lparam, clicked)) {
+        if (clicked) {
+            OnClick();
+            if (clickCallback) {
+                clickCallback(PointX(lparam), PointY(lparam));
+            }
+        }
+        return 0;
+    }
     switch (message) {
     case kMsgPaint:
         Paint();
@@ -96,46 +106,6 @@ MessageResult CButton::WindowProc(std::uint32_t message, std::uintptr_t wparam, 
             EnableControl();
         } else {
             Disable();
-        }
-        return 0;
-    case kMsgMouseMove:
-        if (state == 0) {
-            state = 1;
-            redraw();
-            TrackMouseLeave();
-        }
-        return 0;
-    case kMsgLButtonDown:
-    case kMsgLButtonDblClk:
-        if (state != 3) {
-            SetCapture();
-            state = 2;
-            redraw();
-        }
-        return 0;
-    case kMsgLButtonUp: {
-        ReleaseCapture();
-        // Only a press on this button makes a click: a button that a drag
-        // from elsewhere ends over stays quiet.
-        const bool wasPressed = state == 2;
-        if (wasPressed) {
-            state = 0;
-            redraw();
-        }
-        const int px = PointX(lparam);
-        const int py = PointY(lparam);
-        if (wasPressed && px >= 0 && px < width && py >= 0 && py < height) {
-            OnClick();
-            if (clickCallback) {
-                clickCallback(px, py);
-            }
-        }
-        return 0;
-    }
-    case kMsgMouseLeave:
-        if (state == 1) {
-            state = 0;
-            redraw();
         }
         return 0;
     default:

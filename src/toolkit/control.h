@@ -19,4 +19,11 @@ public:
 protected:
     // Paints the control now when it is shown.
     void redraw();
+    // The mouse of a control that is clicked: state 1 while the pointer is
+    // over it, 2 from a press on it to the release, and a click when the
+    // release after such a press lies inside it (a drag that started
+    // elsewhere and ends over it is no click). A disabled control only
+    // lets go of the mouse. True when the message is one of these; `clicked`
+    // tells a click.
+    bool TrackClick(std::uint32_t message, std::intptr_t lparam, bool& clicked);
 };

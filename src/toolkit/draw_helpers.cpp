@@ -1,5 +1,7 @@
 #include "toolkit/draw_helpers.h"
 
+#include "toolkit/text.h"
+
 void DrawPanelBackground(CImage32& canvas, const Theme& theme, bool bandsOnly) {
     const int w = canvas.width;
     const int h = canvas.height;
@@ -25,6 +27,33 @@ void DrawPanelBackground(CImage32& canvas, const Theme& theme, bool bandsOnly) {
     canvas.GradientFill(1, 1, inner, 10, g + 0x40000000, g + 0x10000000, true);
     canvas.GradientFill(1, 11, inner, 10, 0x20000000, 0x00000000, true);
     canvas.GradientFill(1, h - 13, inner, 12, g, g + 0x38000000, true);
+}
+
+void DrawFrameLines(CImage32& canvas) {
+    const int w = canvas.width;
+    const int h = canvas.height;
+    canvas.SetPen(0xFF000000);
+    canvas.DrawRect(0, 0, w, h);
+    canvas.SetPen(0x60FFFFFF);
+    canvas.DrawRect(1, 1, w - 2, h - 2);
+    canvas.SetPen(0x10FFFFFF);
+    canvas.DrawRect(2, 2, w - 4, h - 4);
+}
+
+void DrawDialogFace(CImage32& canvas, const Theme& theme, std::string_view caption, bool twoButtons) {
+    const int w = canvas.width;
+    const int h = canvas.height;
+    DrawPanelBackground(canvas, theme);
+    DrawFrameLines(canvas);
+    if (theme.mainFont != nullptr) {
+        canvas.SetPen(theme.windowColor + 0x808080);
+        DrawText(canvas, *theme.mainFont, ElideText(*theme.mainFont, caption, w - 80), 0, 0, w, 20, kDtCaption);
+    }
+    // The buttons are 100 x 21 at y = h - 32: OK at w - 129 alone, or at
+    // w - 228 beside Cancel at w - 129.
+    const int left = twoButtons ? w - 228 : w - 129;
+    canvas.SetPen(0x30FFFFFF);
+    canvas.DrawRect(left - 1, h - 33, w - 129 + 100 - left + 2, 21 + 2);
 }
 
 void DrawStatusBand(CImage32& canvas, const Theme& theme) {

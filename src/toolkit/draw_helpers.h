@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "toolkit/image.h"
 #include "toolkit/theme.h"
@@ -13,6 +14,13 @@
 // `bandsOnly`, a 21-row title band, a 30-row bottom band and 4-pixel side
 // strips), then the gloss of the top and bottom 20 rows.
 void DrawPanelBackground(CImage32& canvas, const Theme& theme, bool bandsOnly = false);
+// The three-line frame every skinned window has at its edges.
+void DrawFrameLines(CImage32& canvas);
+// A modal box's face (the message box, the application's dialogs): the
+// panel background in the frame, the caption centred in the top 20 rows
+// (cut with an ellipsis clear of the close button), and the outline around
+// the OK button, or OK and Cancel, at the bottom right.
+void DrawDialogFace(CImage32& canvas, const Theme& theme, std::string_view caption, bool twoButtons);
 // The status band above the bottom 30 rows.
 void DrawStatusBand(CImage32& canvas, const Theme& theme);
 // A sunken box for content at (x, y, w, h).

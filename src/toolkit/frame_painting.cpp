@@ -1,6 +1,7 @@
 // The default look of a frame window: background with gloss bands, the
 // three-line frame, and the system-button panel.
 
+#include "toolkit/draw_helpers.h"
 #include "toolkit/frame_window.h"
 
 void CFrameWindow::PaintBackground() {
@@ -14,12 +15,7 @@ void CFrameWindow::PaintBackground() {
     canvas.GradientFill(0, 0, w, h / 4, t.glossColor + 0x40000000, t.glossColor, true);
     canvas.GradientFill(0, h - t.bottomGlossHeight, w, t.bottomGlossHeight, t.glossColor, t.glossColor + 0x30000000,
                         true);
-    canvas.SetPen(0xFF000000);
-    canvas.DrawRect(0, 0, w, h);
-    canvas.SetPen(0x60FFFFFF);
-    canvas.DrawRect(1, 1, w - 2, h - 2);
-    canvas.SetPen(0x10FFFFFF);
-    canvas.DrawRect(2, 2, w - 4, h - 4);
+    DrawFrameLines(canvas);
     if (buttonCount <= 0) {
         return;
     }

@@ -30,24 +30,13 @@ public:
         }
         const Theme& t = *theme;
         const int w = canvas.width;
-        const int h = canvas.height;
-        DrawPanelBackground(canvas, t);
-        canvas.SetPen(0xFF000000);
-        canvas.DrawRect(0, 0, w, h);
-        canvas.SetPen(0x60FFFFFF);
-        canvas.DrawRect(1, 1, w - 2, h - 2);
-        canvas.SetPen(0x10FFFFFF);
-        canvas.DrawRect(2, 2, w - 4, h - 4);
+        DrawDialogFace(canvas, t, text, withCancel);
         if (t.mainFont != nullptr) {
             canvas.SetPen(t.windowColor + 0x808080);
-            DrawText(canvas, *t.mainFont, text, 0, 0, w, 20, kDtCaption);
             const TextSize size = MeasureText(*t.mainFont, message);
             DrawText(canvas, *t.mainFont, message, 20, 35, w - 20, std::max(size.height, 1),
                      kDtSingleLine | kDtNoPrefix);
         }
-        const int left = withCancel ? w - 228 : w - 129;
-        canvas.SetPen(0x30FFFFFF);
-        canvas.DrawRect(left - 1, h - 33, w - 129 + kButtonWidth - left + 2, kButtonHeight + 2);
         if (icon != nullptr && !icon->empty()) {
             canvas.SetPen(t.windowColor);
             canvas.BlitTint(*icon, 5, 4, 128);

@@ -63,6 +63,16 @@ void CheckRadio(const std::vector<CRadioButton*>& group, CRadioButton* chosen) {
 }
 
 MessageResult CRadioButton::WindowProc(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
+    bool clicked = false;
+    if (TrackClick(message, lparam, clicked)) {
+        if (clicked && !checked) {
+            SetChecked(true);
+            if (onChecked) {
+                onChecked();
+            }
+        }
+        return 0;
+    }
     switch (message) {
     case kMsgPaint:
         Paint();
@@ -74,45 +84,6 @@ MessageResult CRadioButton::WindowProc(std::uint32_t message, std::uintptr_t wpa
             Disable();
         }
         redraw();
-        return 0;
-    case kMsgMouseMove:
-        if (state == 0) {
-            state = 1;
-            redraw();
-            TrackMouseLeave();
-        }
-        return 0;
-    case kMsgLButtonDown:
-    case kMsgLButtonDblClk:
-        if (state != 3) {
-            SetCapture();
-            state = 2;
-            redraw();
-        }
-        return 0;
-    case kMsgLButtonUp: {
-        ReleaseCapture();
-        const bool wasPressed = state == 2;
-        const int px = PointX(lparam);
-        const int py = PointY(lparam);
-        const bool inside = px >= 0 && px < width && py >= 0 && py < height;
-        if (wasPressed) {
-            state = inside ? 1 : 0;
-            redraw();
-        }
-        if (wasPressed && inside && !checked) {
-            SetChecked(true);
-            if (onChecked) {
-                onChecked();
-            }
-        }
-        return 0;
-    }
-    case kMsgMouseLeave:
-        if (state == 1) {
-            state = 0;
-            redraw();
-        }
         return 0;
     default:
         return CWindowBase::WindowProc(message, wparam, lparam);

@@ -142,25 +142,14 @@ void ListDialog::PaintBackground() {
         return;
     }
     const Theme& t = *theme;
-    const int w = canvas.width;
-    const int h = canvas.height;
-    DrawPanelBackground(canvas, t);
-    canvas.SetPen(0xFF000000);
-    canvas.DrawRect(0, 0, w, h);
-    canvas.SetPen(0x60FFFFFF);
-    canvas.DrawRect(1, 1, w - 2, h - 2);
-    canvas.SetPen(0x10FFFFFF);
-    canvas.DrawRect(2, 2, w - 4, h - 4);
+    DrawDialogFace(canvas, t, text, true);
     if (t.mainFont != nullptr) {
         canvas.SetPen(t.windowColor + 0x808080);
-        DrawText(canvas, *t.mainFont, ElideText(*t.mainFont, text, w - 80), 0, 0, w, 20, kDtCaption);
         for (const Label& label : m_labels) {
             DrawText(canvas, *t.mainFont, ElideText(*t.mainFont, label.text, kLabelWidth - 4), kMargin, label.top,
                      kLabelWidth - 4, label.height, kDtSingleLine | kDtVCenter | kDtNoPrefix);
         }
     }
-    canvas.SetPen(0x30FFFFFF);
-    canvas.DrawRect(w - 229, h - 33, 2 * kButtonWidth + 1 + 2, kButtonHeight + 2);
 }
 
 // ---------------------------------------------------------------- CreateEntryDialog

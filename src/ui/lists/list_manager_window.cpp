@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kTopBand = 20;
-constexpr int kBottomBand = 28;
+constexpr int kBottomBand = ButtonBand::kHeight;
 constexpr int kSideBorder = 4;
 constexpr int kSplitterWidth = 4;
 constexpr int kButtonSize = 15;
@@ -78,12 +78,12 @@ ListManagerLayout ListManagerWindow::layoutFor(int w, int h, int splitter) {
 
 bool ListManagerWindow::create(CWindowBase* owner, const CWindowBase* playlistWindow, bool show, const ui::Rect* rect) {
     namespace sheet = artwork_layout;
-    m_pieces[kButtonSwitch] = cutPiece(gearImage, sheet::kListWindow);
-    m_pieces[kButtonCreate] = makeListIcon(ListIcon::Create);
-    m_pieces[kButtonDelete] = makeListIcon(ListIcon::Delete);
-    m_pieces[kButtonRename] = makeListIcon(ListIcon::Rename);
-    m_pieces[kButtonAdd] = cutPiece(gearImage, sheet::kAdd);
-    m_pieces[kButtonRemove] = cutPiece(gearImage, sheet::kRemove);
+    m_band.pieces[kButtonSwitch] = cutPiece(gearImage, sheet::kListWindow);
+    m_band.pieces[kButtonCreate] = makeListIcon(ListIcon::Create);
+    m_band.pieces[kButtonDelete] = makeListIcon(ListIcon::Delete);
+    m_band.pieces[kButtonRename] = makeListIcon(ListIcon::Rename);
+    m_band.pieces[kButtonAdd] = cutPiece(gearImage, sheet::kAdd);
+    m_band.pieces[kButtonRemove] = cutPiece(gearImage, sheet::kRemove);
     m_glyph = cutPiece(gearImage, sheet::kListManager);
 
     ui::Rect r = rect != nullptr && rect->w > 0 ? *rect : defaultRect(playlistWindow);
@@ -231,7 +231,7 @@ void ListManagerWindow::flush() {
         m_treeDirty = false;
         m_tree->contentChanged();
         // Which buttons act follows the selected entry.
-        presentButtons();
+        m_band.present();
     }
 }
 
@@ -425,14 +425,23 @@ void ListManagerWindow::runCommand(int command) {
 // ---------------------------------------------------------------- buttons
 
 int ListManagerWindow::buttonAt(int px, int py) const {
-    const ListManagerLayout l = layout();
-    for (int b = 0; b < kButtonCount; ++b) {
-        const ImageRect& r = l.buttons[b];
-        if (px >= r.left && px < r.left + r.width && py >= r.top && py < r.top + r.height) {
-            return b;
-        }
-    }
-    return -1;
+    return m_band.buttonAt(px, py);
+}
+
+ImageRect ListManagerWindow::bandButtonRect(int button) const {
+    return layout().buttons[button];
+}
+
+bool ListManagerWindow::bandButtonEnabled(int button) const {
+    return buttonEnabled(button);
+}
+
+void ListManagerWindow::bandButtonHovered(int button) {
+    showHelp(button >= 0 ? kHelpItems[button] : 0);
+}
+
+void ListManagerWindow::bandButtonPressed(int button) {
+    press(button);
 }
 
 // The add and delete menus need a selected entry; the root is neither
@@ -459,15 +468,6 @@ void ListManagerWindow::showHelp(int item) {
     if (settings().toolTips && m_hooks.showHelp) {
         m_hooks.showHelp(kHelpArea, item);
     }
-}
-
-void ListManagerWindow::setHover(int button) {
-    if (button == m_hover) {
-        return;
-    }
-    m_hover = button;
-    showHelp(button >= 0 ? kHelpItems[button] : 0);
-    presentButtons();
 }
 
 // Adding needs an open playlist; a category shows no rows to add to.
@@ -566,48 +566,16 @@ MessageResult ListManagerWindow::WindowProc(std::uint32_t message, std::uintptr_
     const int py = PointY(lparam);
     switch (message) {
     case kMsgMouseMove:
-        if (m_pressed < 0 && m_splitterGrab < 0) {
-            setHover(buttonAt(px, py));
-        }
-        if (m_hover >= 0 || m_pressed >= 0) {
-            TrackMouseLeave();
-            return 0;
-        }
-        if (onSplitterMessage(message, px, py)) {
-            return 0;
-        }
-        break;
     case kMsgMouseLeave:
-        if (m_pressed < 0) {
-            setHover(-1);
-        }
-        break;
     case kMsgLButtonDown:
     case kMsgLButtonDblClk:
-        if (m_hover >= 0) {
-            m_pressed = m_hover;
-            SetCapture();
-            presentButtons();
-            return 0;
-        }
-        if (onSplitterMessage(kMsgLButtonDown, px, py)) {
-            return 0;
-        }
-        break;
     case kMsgLButtonUp:
-        if (m_pressed >= 0) {
-            ReleaseCapture();
-            const int pressed = m_pressed;
-            m_pressed = -1;
-            const int under = buttonAt(px, py);
-            setHover(under);
-            presentButtons();
-            if (under == pressed) {
-                press(pressed);
-            }
+        // The splitter, once grabbed, keeps the mouse until released.
+        if (m_splitterGrab < 0 && m_band.handleMouse(message, px, py)) {
             return 0;
         }
-        if (onSplitterMessage(message, px, py)) {
+        if (message != kMsgMouseLeave &&
+            onSplitterMessage(message == kMsgLButtonDblClk ? kMsgLButtonDown : message, px, py)) {
             return 0;
         }
         break;

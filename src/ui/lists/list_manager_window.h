@@ -12,6 +12,7 @@
 #include "toolkit/frame_window.h"
 #include "toolkit/image.h"
 #include "toolkit/popup_menu.h"
+#include "ui/button_band.h"
 #include "ui/lists/list_dialogs.h"
 
 class CDragSource;
@@ -57,7 +58,7 @@ struct ListManagerLayout {
 // hides it. The logic is the ListManager's; this window turns input into
 // its calls and shows its state, painting at most once a tick.
 // User-interface thread only.
-class ListManagerWindow : public CFrameWindow {
+class ListManagerWindow : public CFrameWindow, private ButtonBandOwner {
 public:
     static constexpr int kDefaultWidth = 410;
     static constexpr int kDefaultHeight = 347;
@@ -140,7 +141,7 @@ public:
     // The frame's buttons and menus.
     int buttonAt(int px, int py) const;
     bool buttonEnabled(int button) const;
-    int hoverButton() const { return m_hover; }
+    int hoverButton() const { return m_band.hover(); }
     CPopupMenu& addMenu();
     CPopupMenu& deleteMenu();
     void press(int button);
@@ -177,10 +178,11 @@ private:
     void settle();
     void applyRows();
     void showHelp(int item);
-    void setHover(int button);
     void openMenu(int button);
-    void paintButtons();
-    void presentButtons();
+    ImageRect bandButtonRect(int button) const override;
+    bool bandButtonEnabled(int button) const override;
+    void bandButtonHovered(int button) override;
+    void bandButtonPressed(int button) override;
     void selectRow(int row);
     bool onSplitterMessage(std::uint32_t message, int px, int py);
     std::uint32_t runDrag(CDragSource& drag, CWindowBase& from);
@@ -191,14 +193,11 @@ private:
     std::unique_ptr<ListRowsPane> m_rows;
     CPopupMenu m_addMenu;
     CPopupMenu m_deleteMenu;
-    CImage32 m_pieces[kButtonCount];
+    ButtonBand m_band{*this, *this, kButtonCount};
     CImage32 m_glyph;
-    CImage32 m_bandBackground;  // the frame under the buttons
     Dragged m_dragged;
     int m_splitter = kDefaultSplitter;
     int m_splitterGrab = -1;  // the pointer's offset into the splitter while it is dragged
-    int m_hover = -1;
-    int m_pressed = -1;
     bool m_syncDue = false;
     bool m_asking = false;  // the delete question is open (its loop runs the ticks)
     bool m_treeDirty = true;
