@@ -51,24 +51,6 @@ for name in "${drops[@]}"; do
     flac -s -f -o "$work/Drops/$name.flac" "$work/t.wav" || fail "drop fixture"
 done
 
-# The visible Lumisto window of this size, if any.
-window_of_size() {
-    local id
-    for id in $(xdotool search --onlyvisible --name Lumisto 2> /dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -eq "$2" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-main_window() {
-    local id
-    id=$(xdotool getactivewindow 2> /dev/null) || return 1
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    [ "$HEIGHT" -eq 68 ] && echo "$id"
-}
 # The list manager's window: wx, wy; its tree's and its rows' origins.
 find_manager() {
     manager_id=$(window_of_size 410 347) || return 1
@@ -121,9 +103,7 @@ close_player() {
     player_pid=""
 }
 
-mkdir -p "$HOME/.config/pcmanfm/default"
-printf '[ui]\nview_mode=list\n[volume]\nmount_on_startup=0\nmount_removable=0\nautorun=0\n' \
-    > "$HOME/.config/pcmanfm/default/pcmanfm.conf"
+configure_pcmanfm
 command -v pcmanfm > /dev/null || fail "pcmanfm is not installed"
 
 "$lumisto" --set language=zh_CN "$work/Start/起点.flac" > "$work/player.log" 2>&1 &
@@ -166,22 +146,7 @@ echo "我的歌单 is $mine, the untitled list $untitled"
 # Three files from PCManFM onto the pane of rows.
 pcmanfm_on "$work/Drops"
 xdotool mousemove $((fx + 250)) $((fy + 300)) click 1 sleep 0.3 key ctrl+a sleep 0.3
-row_in_fm=$(python3 - "$fx" "$fy" << 'EOF'
-import re, subprocess, sys
-fx, fy = int(sys.argv[1]), int(sys.argv[2])
-# The selected rows are drawn in the selection colour: the first such row.
-column = subprocess.run(["import", "-window", "root", "-crop", f"1x300+{fx + 300}+{fy}", "-depth", "8", "txt:-"],
-                        capture_output=True, text=True).stdout
-for line in column.splitlines():
-    found = re.match(r"0,(\d+): .*#([0-9A-Fa-f]{6})", line)
-    if found:
-        colour = found.group(2)
-        r, g, b = int(colour[0:2], 16), int(colour[2:4], 16), int(colour[4:6], 16)
-        if b > r + 20 and b > 90:
-            print(fy + int(found.group(1)) + 6)
-            break
-EOF
-)
+row_in_fm=$(first_selected_row "$fx" "$fy")
 [ -n "$row_in_fm" ] || fail "no selected rows in PCManFM"
 drag $((fx + 250)) "$row_in_fm" "$rows_x" "$(row_y 1)"
 wait_until 5 bash -c "[ \$(LC_ALL=C grep -ac 'Drops/' '$lists/$mine') -eq 3 ]" ||
