@@ -14,6 +14,7 @@
 #include <string>
 
 #include "big_playlist.h"
+#include "offscreen_windows.h"
 #include "core/data_folders.h"
 #include "io/atomic_file.h"
 #include "library/list_manager.h"
@@ -55,16 +56,8 @@ const fs::path& scratch() {
 // The window application, the data folder, and a library of a small
 // playing list and the big one.
 void setUp() {
+    offscreenWindows("bench_list_manager_window");
     static bool once = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static int argc = 1;
-        static char name[] = "bench_list_manager_window";
-        static char* argv[] = {name, nullptr};
-        new WindowApplication(argc, argv);
-        ui::InstallQtTextBackend();
-        ToolkitStartup();
-        TextStartup();
-        loadBuiltInImages();
         const std::string base = scratch().string() + "/";
         initDataFolders(DataFolders{base, base + "Temp/", base + "PlayList/", base + "Pictures/MusicAlbum/",
                                     base + "Pictures/MusicArtist/"});
