@@ -34,7 +34,7 @@ bool decodePicture(std::span<const std::uint8_t> data, PictureKind kind, int wid
             // the smooth scaling below then makes up the last few percent.
             const QSize full = reader.size();
             int shift = 0;
-            const auto scaled = [&full](int side, int by) { return (side + (1 << by) - 1) >> by; };
+            const auto scaled = [](int side, int by) { return (side + (1 << by) - 1) >> by; };
             while (shift < 3 && full.isValid() && scaled(full.width(), shift + 1) * 10 >= width * 9 &&
                    scaled(full.height(), shift + 1) * 10 >= height * 9) {
                 ++shift;
