@@ -147,7 +147,23 @@ void BM_OpenTheBigListInThePane(benchmark::State& state) {
     state.counters["open_ms"] = open / static_cast<double>(state.iterations());
     state.counters["ratio"] = load > 0 ? open / load : 0;
 }
-BENCHMARK(BM_OpenTheBigListInThePane)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(BM_OpenTheBigListInThePane)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The pane's own share of an opening: the big list's rows laid out and the
+// shown ones painted, the tree painted, once the list is loaded.
+void BM_ShowTheOpenedListInThePane(benchmark::State& state) {
+    Window w;
+    w.clickEntry(kBigEntry);
+    for (auto _ : state) {
+        w.window.treeChanged();
+        w.window.rowsChanged();
+        w.window.flush();
+    }
+    if (w.window.rowsPane().RowCount() != kBigList) {
+        state.SkipWithError("the list did not open");
+    }
+}
+BENCHMARK(BM_ShowTheOpenedListInThePane)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ctrl+A pressed in the window with the big list open: every row selected
 // and the shown rows painted again.
