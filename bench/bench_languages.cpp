@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "offscreen_windows.h"
 #include "core/i18n.h"
 #include "core/settings.h"
 #include "library/playlist.h"
@@ -33,21 +34,7 @@
 namespace {
 
 void application() {
-    static bool once = [] {
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        // The offscreen platform warns on every raise of a window.
-        setenv("QT_LOGGING_RULES", "default.warning=false", 0);
-        static int argc = 1;
-        static char name[] = "bench_languages";
-        static char* argv[] = {name, nullptr};
-        new WindowApplication(argc, argv);
-        ui::InstallQtTextBackend();
-        ToolkitStartup();
-        TextStartup();
-        loadBuiltInImages();
-        return true;
-    }();
-    (void)once;
+    offscreenWindows("bench_languages");
 }
 
 // Qt deletes closed windows once control returns to an event loop; without

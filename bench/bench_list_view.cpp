@@ -65,7 +65,7 @@ struct ShownList {
     CWindowBase window;
     BenchList list;
     ShownList() {
-        offscreenBenchApplication();
+        offscreenWindows("lumisto_bench");
         window.SetRect(0, 0, kWidth, kHeight);
         window.CreatePopup(nullptr, nullptr);
         window.ResizeCanvas();
@@ -92,7 +92,7 @@ void BM_ListViewScrollStep(benchmark::State& state) {
 BENCHMARK(BM_ListViewScrollStep)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_QTreeViewScrollStep(benchmark::State& state) {
-    offscreenBenchApplication();
+    offscreenWindows("lumisto_bench");
     QtTreePeer peer(kWidth, kHeight, headers(), texts());
     for (auto _ : state) {
         peer.scrollStep();
@@ -113,7 +113,7 @@ void BM_ListViewSortByTitle(benchmark::State& state) {
 BENCHMARK(BM_ListViewSortByTitle)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QTreeViewSortByTitle(benchmark::State& state) {
-    offscreenBenchApplication();
+    offscreenWindows("lumisto_bench");
     QtTreePeer peer(kWidth, kHeight, headers(), texts());
     bool ascending = true;
     for (auto _ : state) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "offscreen_windows.h"
 #include "core/data_folders.h"
 #include "library/own_playlist_file.h"
 #include "musicinfo/music_info_database.h"
@@ -48,23 +49,16 @@ const fs::path& scratch() {
 }
 
 void application() {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_playlist_window";
-    static char* argv[] = {name, nullptr};
-    static WindowApplication* app = [] {
-        auto* made = new WindowApplication(argc, argv);
-        ToolkitStartup();
-        TextStartup();
-        loadBuiltInImages();
+    offscreenWindows("bench_playlist_window");
+    static bool once = [] {
         const std::string base = scratch().string() + "/data/";
         initDataFolders(DataFolders{base, base + "Temp/", base + "PlayList/", base + "Pictures/MusicAlbum/",
                                     base + "Pictures/MusicArtist/"});
         createMusicInfoDatabase();
         createUserDatabase();
-        return made;
+        return true;
     }();
-    (void)app;
+    (void)once;
 }
 
 std::string titleOf(int i) {

@@ -39,7 +39,7 @@ const std::vector<MusicCandidate>& candidates() {
 }
 
 void BM_SelectMusicInfoToFirstPresent(benchmark::State& state) {
-    offscreenBenchApplication();
+    offscreenWindows("lumisto_bench");
     trackSignals().set(TrackSignals::current, "/music/song.mp3", -1);
     SelectionDialogHooks hooks;
     // Presented by now: the user's answer comes at once.
@@ -53,7 +53,7 @@ void BM_SelectMusicInfoToFirstPresent(benchmark::State& state) {
 BENCHMARK(BM_SelectMusicInfoToFirstPresent)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QTableWidgetToFirstPresent(benchmark::State& state) {
-    offscreenBenchApplication();
+    offscreenWindows("lumisto_bench");
     std::vector<std::string> headers;
     std::vector<int> widths;
     for (const SelectionColumn& column : kSelectionColumns) {

@@ -13,12 +13,12 @@
 #include "app/window_modes.h"
 #include "core/data_folders.h"
 #include "ui/player/player_window.h"
+#include "ui/lists/list_manager_window.h"
 #include "ui/playlist/playlist_window.h"
 #include "player/cover_set.h"
 #include "toolkit/busy_indicator.h"
 #include "library/file_filters.h"
-#include "library/list_index.h"
-#include "library/own_playlist_file.h"
+#include "library/list_manager.h"
 #include "musicinfo/candidate_choice.h"
 #include "musicinfo/lookup_queue.h"
 #include "platform/desktop_services.h"
@@ -28,6 +28,7 @@
 #include "platform/mpris_service.h"
 #include "platform/single_instance.h"
 #include "ui/popups/floating_help.h"
+#include "toolkit/message_box.h"
 #include "toolkit/theme_colours.h"
 #include "ui/popups/volume_popup.h"
 #include "toolkit/message_box.h"
@@ -80,8 +81,9 @@ public:
     bool quiet();
 
 private:
-    void createWindows();
+    void createWindows(const std::vector<std::string>& files);
     void createPlaylistWindow();
+    void createListManager(const std::vector<std::string>& files);
     void toggleListWindow();
     void joinGroup();
     void leaveGroup();
@@ -92,10 +94,9 @@ private:
     void setTopmost(bool topmost);
     // The main windows while a dialog of the program is open.
     void enableMainWindows(bool enabled);
-    void restoreCurrentList();
-    void addCommandLine(const std::vector<std::string>& files);
-    void saveCurrentList();
-    void keepEdits();
+    void switchListWindow(bool toManager);
+    CWindowBase* listAreaOfMode();
+    void listsChanged();
     void startRemoteControl();
     void publishState();
     MprisMetadata metadataOf(int position);
@@ -105,6 +106,8 @@ private:
     OwnerWindow m_owner;
     std::unique_ptr<PlayerWindow> m_player;
     std::unique_ptr<PlaylistWindow> m_playlistWindow;
+    std::unique_ptr<ListManager> m_lists;
+    std::unique_ptr<ListManagerWindow> m_listWindow;
     std::unique_ptr<FloatingHelp> m_help;
     std::unique_ptr<VolumePopUp> m_volume;
     std::unique_ptr<MiniBar> m_miniBar;
@@ -112,8 +115,6 @@ private:
     std::unique_ptr<EqualizerWindow> m_equalizer;
     std::unique_ptr<SettingsWindow> m_settings;
     MprisService m_mpris;
-    ListIndex m_lists;
-    std::string m_listPath;
     std::uint32_t m_faceCover = 0;  // the cover set's generation the main window shows
     bool m_shutDown = false;
     bool m_snapping = true;
@@ -139,17 +140,13 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     }
     // The desktop's players show the current item's cover.
     m_core.nowPlaying().keepCoverFile(true);
-    createWindows();
+    createWindows(options.files);
     if (!m_player->Exists()) {
         return tr("cannot show a window (is there a display?)");
     }
     // A choice that is not automatic is the user's, in the selection dialog.
     setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery&, const std::string& path,
                            int timeBegin) { return selectMusicInfo(candidates, path, timeBegin); });
-    restoreCurrentList();
-    if (!options.files.empty()) {
-        addCommandLine(options.files);
-    }
     m_owner.AddTrayIcon();
     if (settings().minibarOn) {
         m_modes->enterMiniMode();
@@ -159,7 +156,7 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     return {};
 }
 
-void DesktopApp::createWindows() {
+void DesktopApp::createWindows(const std::vector<std::string>& files) {
     const Settings& s = settings();
     m_owner.onCloseRequest = [this] { requestClose(); };
     m_owner.onActivated = [this] {
@@ -193,11 +190,14 @@ void DesktopApp::createWindows() {
     hooks.miniMode = [this] { m_modes->enterMiniMode(); };
     hooks.routeWheel = [](int delta) { windowGroup().RouteWheel(delta, GetCursorPosition()); };
     hooks.closed = [this] { m_loop.quit(0); };
-    // Added files are kept at once, so a crash cannot lose them; a play
-    // press changes no content and writes nothing (a long list takes a
-    // noticeable moment to write). The marker and the lengths learned while
-    // playing are kept at shutdown.
-    hooks.listsChanged = [this] { keepEdits(); };
+    hooks.listsChanged = [this] { listsChanged(); };
+    // The open variant of the file dialog empties the current list through
+    // the list manager, which keeps its copy of the list in step.
+    hooks.clearCurrentList = [this] {
+        if (m_lists) {
+            m_lists->clearCurrentList();
+        }
+    };
     hooks.moved = [this](int x, int y, int w, int h) {
         // While the user drags, the owner (never seen beneath the main
         // window) catches up on the tick instead of at every pointer step.
@@ -207,9 +207,8 @@ void DesktopApp::createWindows() {
         windowGroup().MainWindowMoved(*m_player);
     };
     hooks.toggleListWindow = [this] { toggleListWindow(); };
-    hooks.listWindowVisible = [this] { return m_playlistWindow && m_playlistWindow->IsVisible(); };
-    hooks.listWindow = [this]() -> CWindowBase* {
-        return m_playlistWindow && !settings().listman ? &m_playlistWindow->listArea() : nullptr;
+    hooks.listWindowVisible = [this] {
+        return (m_playlistWindow && m_playlistWindow->IsVisible()) || (m_listWindow && m_listWindow->IsVisible());
     };
     hooks.toggleEqualiser = [this] {
         if (m_equalizer) {
@@ -217,6 +216,7 @@ void DesktopApp::createWindows() {
         }
     };
     hooks.openSettings = [this] { openSettings(); };
+    hooks.listWindow = [this] { return listAreaOfMode(); };
     m_player->setHooks(std::move(hooks));
 
     PlayerViews mine = m_player->views();
@@ -226,7 +226,8 @@ void DesktopApp::createWindows() {
             m_playlistWindow->invalidate();
         }
     };
-    mine.refreshLists = mine.repaintPlaylist;
+    // Playback moved on or a length was measured: the list manager follows.
+    mine.refreshLists = [this] { listsChanged(); };
     // Remote controls follow a jump instead of extrapolating the old position.
     mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
     // Every new graph hears the equaliser as the window shows it.
@@ -246,6 +247,7 @@ void DesktopApp::createWindows() {
     m_help->setAreaWindow(kHelpAreaMain, m_player.get());
     m_help->setAreaWindow(kHelpAreaExtension, &m_player->extension());
     createPlaylistWindow();
+    createListManager(files);
 
     m_volume = std::make_unique<VolumePopUp>(
         controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
@@ -303,10 +305,10 @@ void DesktopApp::createPlaylistWindow() {
         requestLookupForPlaying(item.path, item.time_begin, item.album, item.artist, displayTitle(item));
     };
     hooks.lookupBusy = [] { return lookupBusy(); };
-    // The switch button waits for the list manager.
+    hooks.switchToListManager = [this] { switchListWindow(true); };
     m_playlistWindow->setHooks(std::move(hooks));
-    // The list's edits are kept at once, as the main window's are.
-    m_core.playlist().hooks().edited = [this] { keepEdits(); };
+    // The list's edits reach the list manager, which saves them.
+    m_core.playlist().hooks().edited = [this] { listsChanged(); };
     // Its saved place (a default beside the main window on a first start).
     const bool shown = RestoreWindowPosition(*m_playlistWindow, PlaylistWindow::defaultRect(m_player->x, m_player->y),
                                              {PlaylistWindow::kMinWidth, PlaylistWindow::kMinHeight, 0, 0});
@@ -315,14 +317,109 @@ void DesktopApp::createPlaylistWindow() {
     m_help->setAreaWindow(kHelpAreaPlaylist, m_playlistWindow.get());
 }
 
+// The list manager: its logic on the current list, reaching the player and
+// the windows through hooks, and its window. Its start-up brings back the
+// tree and the playing list and takes the command line.
+void DesktopApp::createListManager(const std::vector<std::string>& files) {
+    PlayerController& c = m_core.controller();
+    PlaylistView& current = m_core.playlist();
+    m_lists = std::make_unique<ListManager>(current, systemClock());
+    m_listWindow = std::make_unique<ListManagerWindow>(*m_lists);
+    ListManagerHooks hooks;
+    hooks.isPlaying = [&c] { return c.isPlaying(); };
+    hooks.stop = [&c] { c.stop(); };
+    hooks.playFrom = [&c](int position) { c.playFrom(position); };
+    hooks.makeCurrent = [&current](int position) { current.makeCurrent(position); };
+    // The playlist window's "remove all"; the list manager asked for it and
+    // needs no notice of it.
+    hooks.clearCurrentList = [&current] {
+        std::function<void()> edited = std::move(current.hooks().edited);
+        current.removeAll();
+        current.hooks().edited = std::move(edited);
+    };
+    hooks.confirm = [this](const std::string& title, const std::string& question) {
+        hideHelp();
+        return ShowMessageBox(m_listWindow.get(), title, question, true);
+    };
+    hooks.busy = [this](bool busy) {
+        if (!busy) {
+            EndBusy();
+            return;
+        }
+        CWindowBase* target = listAreaOfMode();
+        BeginBusy(target, 0, 0, target != nullptr ? target->width : 0, target != nullptr ? target->height : 0);
+    };
+    hooks.listManagerInUse = [] { return settings().listman; };
+    hooks.treeChanged = [this] { m_listWindow->treeChanged(); };
+    hooks.rowsChanged = [this] { m_listWindow->rowsChanged(); };
+    hooks.currentListChanged = [this, &current] {
+        current.changed();
+        m_playlistWindow->invalidate();
+    };
+    m_lists->setHooks(std::move(hooks));
+
+    ListManagerWindowHooks windowHooks;
+    windowHooks.showHelp = ::showHelp;
+    windowHooks.switchToPlaylist = [this] { switchListWindow(false); };
+    windowHooks.chooseMediaFiles = [this](const std::string& title) {
+        hideHelp();
+        return chooseFiles(m_listWindow->surface, title, mediaFileFilters());
+    };
+    windowHooks.chooseFolder = [this](const std::string& title) {
+        hideHelp();
+        return chooseFolder(m_listWindow->surface, title);
+    };
+    windowHooks.choosePlaylistFile = [this](const std::string& title) {
+        hideHelp();
+        const std::vector<std::string> chosen = chooseFiles(m_listWindow->surface, title, playlistFileFilters(), false);
+        return chosen.empty() ? std::string() : chosen.front();
+    };
+    m_listWindow->setHooks(std::move(windowHooks));
+    // Its saved place (by default the playlist window's).
+    RestoreWindowPosition(*m_listWindow, ListManagerWindow::defaultRect(m_playlistWindow.get()),
+                          {ListManagerWindow::kMinWidth, ListManagerWindow::kMinHeight, 0, 0});
+    const ui::Rect saved{m_listWindow->x, m_listWindow->y, m_listWindow->width, m_listWindow->height};
+    m_listWindow->create(&m_owner, m_playlistWindow.get(), settings().listman, &saved);
+    m_help->setAreaWindow(kHelpAreaListManager, m_listWindow.get());
+    m_lists->startUp(files);
+    m_player->invalidate();
+}
+
+// The list window of the mode in use: the list manager's rows or the
+// playlist window's list (what the busy indicator covers).
+CWindowBase* DesktopApp::listAreaOfMode() {
+    if (settings().listman) {
+        return m_listWindow && m_listWindow->Exists() ? &m_listWindow->rowsArea() : nullptr;
+    }
+    return m_playlistWindow && m_playlistWindow->Exists() ? &m_playlistWindow->listArea() : nullptr;
+}
+
+// The current list changed (an edit, a new current item, a measured
+// length): the list manager brings its copy in step and saves at its tick.
+void DesktopApp::listsChanged() {
+    if (m_playlistWindow) {
+        m_playlistWindow->invalidate();
+    }
+    if (m_listWindow) {
+        m_listWindow->refresh();
+    }
+}
+
 // Control 10: the list window of the current mode appears, or goes when it
-// is shown. The list manager does not exist yet: in its mode nothing shows.
+// is shown.
 void DesktopApp::toggleListWindow() {
-    if (!m_playlistWindow || !m_playlistWindow->Exists() || settings().listman) {
+    if (!m_playlistWindow || !m_listWindow) {
         return;
     }
-    if (m_playlistWindow->IsVisible()) {
-        m_playlistWindow->Hide(true);
+    CFrameWindow* window = settings().listman ? static_cast<CFrameWindow*>(m_listWindow.get())
+                                              : static_cast<CFrameWindow*>(m_playlistWindow.get());
+    if (!window->Exists()) {
+        return;
+    }
+    if (window->IsVisible()) {
+        window->Hide(true);
+    } else if (window == m_listWindow.get()) {
+        m_listWindow->reveal();
     } else {
         m_playlistWindow->Show();
         m_playlistWindow->shown = true;
@@ -349,6 +446,10 @@ void DesktopApp::joinGroup() {
     playlist.wheel = [this](int steps) { m_playlistWindow->view().wheel(steps * 120); };
     playlist.defaultRect = [this] { return PlaylistWindow::defaultRect(m_player->x, m_player->y); };
     group.add(GroupRole::Playlist, *m_playlistWindow, std::move(playlist));
+    GroupMember lists;
+    lists.defaultRect = [this] { return ListManagerWindow::defaultRect(m_playlistWindow.get()); };
+    lists.modeRects = true;
+    group.add(GroupRole::ListManager, *m_listWindow, std::move(lists));
     GroupMember equaliser;
     equaliser.defaultRect = [this] {
         namespace L = equaliser_layout;
@@ -435,54 +536,30 @@ void DesktopApp::enableMainWindows(bool enabled) {
     }
 }
 
-// The list that was current at the last exit comes back with its current
-// item marked, without playing.
-void DesktopApp::restoreCurrentList() {
-    m_lists.load();
-    m_listPath = m_lists.ensurePlayingList(systemClock());
-    PlaylistView& list = m_core.playlist();
-    list.clear();
-    if (m_listPath.empty() || loadKeptPlaylistFile(list, m_listPath) < 0) {
+// The switch buttons: one list window takes the other's place, and the
+// mode ("listman") follows. The two lists are in step before the mode
+// changes which copy leads.
+void DesktopApp::switchListWindow(bool toManager) {
+    if (!m_playlistWindow || !m_listWindow || !m_playlistWindow->Exists() || !m_listWindow->Exists()) {
         return;
     }
-    int position = list.playingPosition();
-    if (!list.isValid(position)) {
-        position = 0;
+    m_lists->syncLists();
+    settings().listman = toManager;
+    CWindowBase& from = toManager ? static_cast<CWindowBase&>(*m_playlistWindow) : *m_listWindow;
+    CWindowBase& to = toManager ? static_cast<CWindowBase&>(*m_listWindow) : *m_playlistWindow;
+    from.Hide(true);
+    to.SetPosition(from.x, from.y);
+    if (toManager) {
+        m_listWindow->refresh();
+        m_listWindow->reveal();
+    } else {
+        m_playlistWindow->invalidate();
+        m_playlistWindow->Show();
+        m_playlistWindow->shown = true;
+        m_playlistWindow->RepaintAll();
     }
-    if (list.isValid(position)) {
-        list.makeCurrent(position);
-    }
-    // As loaded, the list matches its file.
-    list.modified = false;
-    list.marker_changed = false;
+    to.Activate();
     m_player->invalidate();
-}
-
-void DesktopApp::addCommandLine(const std::vector<std::string>& files) {
-    Playlist& list = m_core.playlist();
-    const int first = list.addDroppedFiles(files, true);
-    if (list.isValid(first)) {
-        list.clearPlaying();
-        list.setPlaying(first);
-        m_core.controller().playFrom(first);
-    }
-    saveCurrentList();
-}
-
-void DesktopApp::saveCurrentList() {
-    Playlist& list = m_core.playlist();
-    if (!m_listPath.empty() && savePlaylistFile(list, m_listPath)) {
-        list.modified = false;
-        list.marker_changed = false;
-    }
-}
-
-// The current list is written when its content changed, so that a crash
-// cannot lose what was added, removed or moved.
-void DesktopApp::keepEdits() {
-    if (m_core.playlist().modified) {
-        saveCurrentList();
-    }
 }
 
 void DesktopApp::startRemoteControl() {
@@ -542,7 +619,7 @@ bool DesktopApp::quiet() {
     return !m_shutDown && !m_closePending && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
            !m_core.graph().isRunning() && !lookupBusy() && !m_volume->Exists() && !m_help->isShown() &&
            !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating()) &&
-           !(m_equalizer && m_equalizer->animating());
+           !(m_listWindow && m_listWindow->animating()) && !(m_equalizer && m_equalizer->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -611,6 +688,7 @@ void DesktopApp::runTickWork() {
     if (m_player->IsVisible()) {
         m_player->extensionTick();
     }
+    m_listWindow->tick();
     m_playlistWindow->tick();
     if (m_equalizer) {
         m_equalizer->equalizerTick();
@@ -675,8 +753,10 @@ void DesktopApp::runShutdown() {
     setCandidateChooser({});
     setSelectionDialogHooks({});
     m_core.controller().closeMedia();
-    saveCurrentList();
-    m_lists.save();
+    // The index, the synchronisation and the saves of both lists.
+    if (m_lists) {
+        m_lists->shutDown();
+    }
     // The mini bar's "on" is whether it still exists now, so quitting in
     // mini mode starts in mini mode again.
     settings().minibarOn = m_miniBar && m_miniBar->Exists();
@@ -699,6 +779,9 @@ void DesktopApp::runShutdown() {
     // shutdown (the current item's rating is stored below).
     if (m_playlistWindow) {
         m_playlistWindow->DestroyPlatformWindow();
+    }
+    if (m_listWindow) {
+        m_listWindow->DestroyPlatformWindow();
     }
     if (m_player) {
         m_player->extension().DestroyPlatformWindow();

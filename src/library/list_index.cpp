@@ -17,10 +17,8 @@
 namespace {
 
 constexpr const char* kIndexName = "Manage.lst";
-// The root is shown, never saved, so it speaks the current language; a new
-// list's name is translated once and then kept as the index stores it.
+// The root is shown, never saved, so it speaks the current language.
 constexpr const char* kRootText = trNoop("Media Library");
-constexpr const char* kUntitled = trNoop("Untitled Playlist");
 
 bool fileExists(const std::string& path) {
     std::error_code ec;
@@ -158,14 +156,6 @@ std::string ListIndex::newPlaylistFile(const MillisecondClock& clock) const {
     return writeFileAtomically(playlistFolder() + name, "") ? name : std::string();
 }
 
-std::string ListIndex::createPlaylist(const std::string& text, const MillisecondClock& clock) {
-    std::string name = newPlaylistFile(clock);
-    if (!name.empty()) {
-        insertEntry(0, {text, name, 1});
-    }
-    return name;
-}
-
 int ListIndex::insertEntry(int parent, ListEntry entry, std::vector<int>* mapping) {
     entry.text = limitEntryText(entry.text);
     return insertLastChild(m_entries, parent, std::move(entry), mapping);
@@ -197,21 +187,4 @@ int ListIndex::findEntry(const std::string& file) const {
         }
     }
     return -1;
-}
-
-std::string ListIndex::ensurePlayingList(const MillisecondClock& clock) {
-    std::string path = playingListPath();
-    if (!path.empty()) {
-        return path;
-    }
-    const std::string name = createPlaylist(tr(kUntitled), clock);
-    if (name.empty()) {
-        return {};
-    }
-    m_playing = name;
-    if (m_editing.empty()) {
-        m_editing = name;
-    }
-    save();
-    return playlistFolder() + name;
 }

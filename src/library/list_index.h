@@ -24,15 +24,6 @@ public:
 
     // The full path of the playing list's file when that file exists.
     std::string playingListPath() const;
-    // Makes sure a playing list exists: when the recorded one has no file, a
-    // new empty playlist named "Untitled Playlist" in the user's language is
-    // created under the root and becomes the playing list; the name is stored
-    // as it was given. Returns its full path.
-    std::string ensurePlayingList(const MillisecondClock& clock);
-    // Creates the empty file of a new playlist and its entry as the last
-    // child of the root; returns the entry's file name ("" on failure).
-    std::string createPlaylist(const std::string& text, const MillisecondClock& clock);
-
     // Creates the empty file of a new playlist, named from the clock (a name
     // already taken waits for the next millisecond); returns the file name,
     // "" when it cannot be written. No entry is made.

@@ -145,6 +145,11 @@ public:
     // Keeps the managed and the current list in step (when they are one
     // list) and reconciles the playing marker.
     void syncLists();
+    // Empties the current list (playback stops, its current item forgotten)
+    // and brings the managed list in step with it.
+    void clearCurrentList();
+    // Whether edits wait for the next tick to be written.
+    bool saveDue() const { return m_saveDue; }
 
     // The full path of a list file of the playlist folder.
     static std::string listPath(const std::string& file);

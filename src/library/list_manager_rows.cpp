@@ -344,6 +344,15 @@ void ListManager::syncLists() {
     }
 }
 
+void ListManager::clearCurrentList() {
+    if (m_hooks.clearCurrentList) {
+        m_hooks.clearCurrentList();
+    } else {
+        m_current.clear();
+    }
+    syncLists();
+}
+
 // The managed list's marker follows the current item; a current list that
 // lost its current item gets the one at the remembered position, and a
 // player that was playing starts again there.
@@ -409,6 +418,14 @@ void ListManager::saveShared(bool withMarker) {
     const bool marker = m_managed.marker_changed || m_current.marker_changed;
     if (!content && !(withMarker && marker)) {
         return;
+    }
+    // One write serves both only when both hold every edit: the copy that
+    // lacks the other's takes it first (at start-up the command line goes
+    // into the current list while the managed list is still the file's).
+    if (m_current.modified && !m_managed.modified) {
+        copyCurrentToManaged();
+    } else if (m_managed.modified && !m_current.modified && !m_inStep) {
+        copyManagedToCurrent();
     }
     if (listManagerInUse()) {
         m_managed.modified = true;

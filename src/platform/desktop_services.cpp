@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QString>
+#include <QSysInfo>
 #include <QUrl>
 
 std::string webAddressToOpen(const std::string& url) {
@@ -27,4 +28,8 @@ bool openUrl(const std::string& url) {
     }
     const std::string address = webAddressToOpen(url);
     return !address.empty() && QDesktopServices::openUrl(QUrl(QString::fromStdString(address), QUrl::StrictMode));
+}
+
+std::string machineHostName() {
+    return QSysInfo::machineHostName().toStdString();
 }

@@ -13,3 +13,7 @@ bool openUrl(const std::string& url);
 // http or https address with a host: a file: or custom-scheme address
 // would make the desktop's opener start whatever local program claims it.
 std::string webAddressToOpen(const std::string& url);
+
+// This machine's host name, as "file://HOST/..." URIs from its own file
+// managers may name it.
+std::string machineHostName();

@@ -87,37 +87,20 @@ void CButton::AddGlyph() {
 }
 
 MessageResult CButton::WindowProc(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
-    if (handlePaintAndEnable(message, wparam) || handleHover(message)) {
+    if (handlePaintAndEnable(message, wparam)) {
         return 0;
     }
-    switch (message) {
-    case kMsgLButtonDown:
-    case kMsgLButtonDblClk:
-        if (state != 3) {
-            SetCapture();
-            state = 2;
-            redraw();
-        }
-        return 0;
-    case kMsgLButtonUp: {
-        ReleaseCapture();
-        // Only a press on this button makes a click: a button that a drag
-        // from elsewhere ends over stays quiet.
-        const bool wasPressed = state == 2;
-        if (wasPressed) {
-            state = 0;
-            redraw();
-        }
-        const int px = PointX(lparam);
-        const int py = PointY(lparam);
-        if (wasPressed && px >= 0 && px < width && py >= 0 && py < height) {
+    bool clicked = false;
+    if (TrackClick(message, lparam, clicked)) {
+        if (clicked) {
             OnClick();
             if (clickCallback) {
-                clickCallback(px, py);
+                clickCallback(PointX(lparam), PointY(lparam));
             }
         }
         return 0;
     }
+    switch (message) {
     default:
         return CWindowBase::WindowProc(message, wparam, lparam);
     }

@@ -14,6 +14,47 @@ void CControl::EnableControl() {
     }
 }
 
+bool CControl::TrackClick(std::uint32_t message, std::intptr_t lparam, bool& clicked) {
+    clicked = false;
+    switch (message) {
+    case kMsgMouseMove:
+        if (state == 0) {
+            state = 1;
+            redraw();
+            TrackMouseLeave();
+        }
+        return true;
+    case kMsgLButtonDown:
+    case kMsgLButtonDblClk:
+        if (state != 3) {
+            SetCapture();
+            state = 2;
+            redraw();
+        }
+        return true;
+    case kMsgLButtonUp: {
+        ReleaseCapture();
+        const bool wasPressed = state == 2;
+        if (wasPressed) {
+            state = 0;
+            redraw();
+        }
+        const int px = PointX(lparam);
+        const int py = PointY(lparam);
+        clicked = wasPressed && px >= 0 && px < width && py >= 0 && py < height;
+        return true;
+    }
+    case kMsgMouseLeave:
+        if (state == 1) {
+            state = 0;
+            redraw();
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 void CControl::redraw() {
     if (Exists() && IsVisible()) {
         Paint();

@@ -26,4 +26,11 @@ protected:
     // state 1 (and asks for the leave), the leave in state 1 gives 0. True
     // when `message` was a move or a leave.
     bool handleHover(std::uint32_t message);
+    // The mouse of a control that is clicked: state 1 while the pointer is
+    // over it, 2 from a press on it to the release, and a click when the
+    // release after such a press lies inside it (a drag that started
+    // elsewhere and ends over it is no click). A disabled control only
+    // lets go of the mouse. True when the message is one of these; `clicked`
+    // tells a click.
+    bool TrackClick(std::uint32_t message, std::intptr_t lparam, bool& clicked);
 };

@@ -29,7 +29,7 @@ void DrawPanelBackground(CImage32& canvas, const Theme& theme, bool bandsOnly) {
     canvas.GradientFill(1, h - 13, inner, 12, g, g + 0x38000000, true);
 }
 
-void DrawThreeLineFrame(CImage32& canvas) {
+void DrawFrameLines(CImage32& canvas) {
     const int w = canvas.width;
     const int h = canvas.height;
     canvas.SetPen(0xFF000000);
@@ -43,11 +43,22 @@ void DrawThreeLineFrame(CImage32& canvas) {
 void DrawDialogBackground(CImage32& canvas, const Theme& theme, std::string_view caption) {
     const int w = canvas.width;
     DrawPanelBackground(canvas, theme);
-    DrawThreeLineFrame(canvas);
+    DrawFrameLines(canvas);
     if (theme.mainFont != nullptr) {
         canvas.SetPen(theme.windowColor + 0x808080);
-        DrawText(canvas, *theme.mainFont, caption, 0, 0, w, 20, kDtCaption);
+        DrawText(canvas, *theme.mainFont, ElideText(*theme.mainFont, caption, w - 80), 0, 0, w, 20, kDtCaption);
     }
+}
+
+void DrawDialogFace(CImage32& canvas, const Theme& theme, std::string_view caption, bool twoButtons) {
+    const int w = canvas.width;
+    const int h = canvas.height;
+    DrawDialogBackground(canvas, theme, caption);
+    // The buttons are 100 x 21 at y = h - 32: OK at w - 129 alone, or at
+    // w - 228 beside Cancel at w - 129.
+    const int left = twoButtons ? w - 228 : w - 129;
+    canvas.SetPen(0x30FFFFFF);
+    canvas.DrawRect(left - 1, h - 33, w - 129 + 100 - left + 2, 21 + 2);
 }
 
 void DrawStatusBand(CImage32& canvas, const Theme& theme) {

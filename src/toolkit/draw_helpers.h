@@ -14,11 +14,15 @@
 // `bandsOnly`, a 21-row title band, a 30-row bottom band and 4-pixel side
 // strips), then the gloss of the top and bottom 20 rows.
 void DrawPanelBackground(CImage32& canvas, const Theme& theme, bool bandsOnly = false);
-// The three-line frame of a window: black outline, then two faint inner lines.
-void DrawThreeLineFrame(CImage32& canvas);
-// A dialog's face: the panel background inside the three-line frame, and
-// `caption` centred in the top 20 rows in W + 0x808080.
+// The three-line frame every skinned window has at its edges.
+void DrawFrameLines(CImage32& canvas);
+// A dialog's background: the panel background in the frame and the caption
+// centred in the top 20 rows (cut with an ellipsis clear of the close button).
 void DrawDialogBackground(CImage32& canvas, const Theme& theme, std::string_view caption);
+// A modal box's face (the message box, the application's dialogs): the
+// dialog background and the outline around the OK button, or OK and Cancel,
+// at the bottom right.
+void DrawDialogFace(CImage32& canvas, const Theme& theme, std::string_view caption, bool twoButtons);
 // The status band above the bottom 30 rows.
 void DrawStatusBand(CImage32& canvas, const Theme& theme);
 // A sunken box for content at (x, y, w, h).

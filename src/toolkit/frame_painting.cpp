@@ -1,6 +1,7 @@
 // The default look of a frame window: background with gloss bands, the
 // three-line frame, and the system-button panel.
 
+#include "toolkit/draw_helpers.h"
 #include "toolkit/frame_window.h"
 
 #include "toolkit/draw_helpers.h"
@@ -16,7 +17,7 @@ void CFrameWindow::PaintBackground() {
     canvas.GradientFill(0, 0, w, h / 4, t.glossColor + 0x40000000, t.glossColor, true);
     canvas.GradientFill(0, h - t.bottomGlossHeight, w, t.bottomGlossHeight, t.glossColor, t.glossColor + 0x30000000,
                         true);
-    DrawThreeLineFrame(canvas);
+    DrawFrameLines(canvas);
     if (buttonCount <= 0) {
         return;
     }

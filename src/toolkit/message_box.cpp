@@ -31,16 +31,13 @@ public:
         }
         const Theme& t = *theme;
         const int w = canvas.width;
-        const int h = canvas.height;
-        DrawDialogBackground(canvas, t, text);
+        DrawDialogFace(canvas, t, text, withCancel);
         if (t.mainFont != nullptr) {
+            canvas.SetPen(t.windowColor + 0x808080);
             const TextSize size = MeasureText(*t.mainFont, message);
             DrawText(canvas, *t.mainFont, message, 20, 35, w - 20, std::max(size.height, 1),
                      kDtSingleLine | kDtNoPrefix);
         }
-        const int left = withCancel ? w - 228 : w - 129;
-        canvas.SetPen(0x30FFFFFF);
-        canvas.DrawRect(left - 1, h - 33, w - 129 + kButtonWidth - left + 2, kButtonHeight + 2);
         if (icon != nullptr && !icon->empty()) {
             canvas.SetPen(t.windowColor);
             canvas.BlitTint(*icon, 5, 4, 128);

@@ -56,18 +56,6 @@ for name in "with spaces" "歌曲" "$gbk"; do
     flac -s -f -o "$work/Drops/$name.flac" "$work/t0.wav" || fail "drop fixture"
 done
 
-# The visible window of this size, if any.
-window_of_size() {
-    local id
-    for id in $(xdotool search --onlyvisible --name Lumisto 2> /dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -eq "$2" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
 # The order of the current list as saved: the file names, one a line.
 # The file names of the saved list in order, as bytes: a byte that is not
 # UTF-8 is stored as the character U+EF00 + byte.
@@ -106,14 +94,6 @@ EOF
 player_pid=$!
 wait_until 10 status_is Playing || fail "not playing (MPRIS status '$(mpris status)')"
 wait_until 5 title_is "Cover Song" || fail "title '$(mpris metadata xesam:title)'"
-# The main window is the active window once it is shown (the owner window
-# beneath it has the same size).
-main_window() {
-    local id
-    id=$(xdotool getactivewindow 2> /dev/null) || return 1
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    [ "$HEIGHT" -eq 68 ] && echo "$id"
-}
 wait_until 5 main_window > /dev/null || fail "no active main window"
 main_id=$(main_window)
 wait_until 5 find_playlist || fail "the playlist window is not shown at start"
@@ -194,9 +174,7 @@ echo "cover rim $rim"
 [ $((16#${rim:1:2})) -gt 150 ] && [ $((16#${rim:3:2})) -lt 110 ] || fail "no embedded cover in the current row ($rim)"
 
 # PCManFM drags three files onto the list, which adds them after its rows.
-mkdir -p "$HOME/.config/pcmanfm/default"
-printf '[ui]\nview_mode=list\n[volume]\nmount_on_startup=0\nmount_removable=0\nautorun=0\n' \
-    > "$HOME/.config/pcmanfm/default/pcmanfm.conf"
+configure_pcmanfm
 if command -v pcmanfm > /dev/null; then
     pcmanfm --no-desktop -n "$work/Drops" > "$work/fm.log" 2>&1 &
     fm_pid=$!
@@ -210,22 +188,7 @@ if command -v pcmanfm > /dev/null; then
     fx=$X fy=$Y
     # Select all (Ctrl+A in the file list), then drag a selected file.
     xdotool mousemove $((fx + 250)) $((fy + 300)) click 1 sleep 0.3 key ctrl+a sleep 0.3
-    row_y=$(python3 - "$fx" "$fy" << 'EOF'
-import re, subprocess, sys
-fx, fy = int(sys.argv[1]), int(sys.argv[2])
-# The selected rows are drawn in the selection colour: the first such row.
-column = subprocess.run(["import", "-window", "root", "-crop", f"1x300+{fx + 300}+{fy}", "-depth", "8", "txt:-"],
-                        capture_output=True, text=True).stdout
-for line in column.splitlines():
-    found = re.match(r"0,(\d+): .*#([0-9A-Fa-f]{6})", line)
-    if found:
-        colour = found.group(2)
-        r, g, b = int(colour[0:2], 16), int(colour[2:4], 16), int(colour[4:6], 16)
-        if b > r + 20 and b > 90:
-            print(fy + int(found.group(1)) + 6)
-            break
-EOF
-    )
+    row_y=$(first_selected_row "$fx" "$fy")
     [ -n "$row_y" ] || fail "no selected rows in PCManFM"
     rows_before=$(saved_order | wc -l)
     xdotool mousemove $((fx + 250)) "$row_y" sleep 0.3 mousedown 1

@@ -79,3 +79,49 @@ wait_until() {
 mpris() { playerctl --player=lumisto "$@" 2> /dev/null; }
 status_is() { [ "$(mpris status)" = "$1" ]; }
 title_is() { [ "$(mpris metadata xesam:title)" = "$1" ]; }
+
+# window_of_size W H: the id of a visible Lumisto window of that size.
+window_of_size() {
+    local id
+    for id in $(xdotool search --onlyvisible --name Lumisto 2> /dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        if [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -eq "$2" ]; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+# main_window: the id of the main window once it is the active window (the
+# owner window beneath it has the same size).
+main_window() {
+    local id
+    id=$(xdotool getactivewindow 2> /dev/null) || return 1
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    [ "$HEIGHT" -eq 68 ] && echo "$id"
+}
+
+# PCManFM in list view that mounts and runs nothing by itself.
+configure_pcmanfm() {
+    mkdir -p "$HOME/.config/pcmanfm/default"
+    printf '[ui]\nview_mode=list\n[volume]\nmount_on_startup=0\nmount_removable=0\nautorun=0\n' \
+        > "$HOME/.config/pcmanfm/default/pcmanfm.conf"
+}
+# first_selected_row FX FY: the screen y of the first selected row in the
+# file list of a PCManFM window at (FX, FY), drawn in the selection colour.
+first_selected_row() {
+    python3 - "$1" "$2" << 'PYTHON'
+import re, subprocess, sys
+fx, fy = int(sys.argv[1]), int(sys.argv[2])
+column = subprocess.run(["import", "-window", "root", "-crop", f"1x300+{fx + 300}+{fy}", "-depth", "8", "txt:-"],
+                        capture_output=True, text=True).stdout
+for line in column.splitlines():
+    found = re.match(r"0,(\d+): .*#([0-9A-Fa-f]{6})", line)
+    if found:
+        colour = found.group(2)
+        r, g, b = int(colour[0:2], 16), int(colour[2:4], 16), int(colour[4:6], 16)
+        if b > r + 20 and b > 90:
+            print(fy + int(found.group(1)) + 6)
+            break
+PYTHON
+}

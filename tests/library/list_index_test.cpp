@@ -28,37 +28,37 @@ TEST(ListFileName, HashesTheUtf16DigitsOfTheClock) {
     EXPECT_EQ(playlistFileNameFor(0x12345678), "CB29FD5D.lpl");
 }
 
-TEST_F(ListIndexTest, FirstRunCreatesAnUntitledPlayingListThatSurvivesAReload) {
+TEST_F(ListIndexTest, ASavedTreeAndItsPlayingListSurviveAReload) {
     StillClock clock;
     ListIndex index;
     index.load();
     EXPECT_EQ(index.playingListPath(), "");
-    const std::string path = index.ensurePlayingList(clock);
-    EXPECT_EQ(path, playlistFolder() + "CB29FD5D.lpl");
-    EXPECT_TRUE(std::filesystem::is_regular_file(path));
-
+    const std::string name = index.newPlaylistFile(clock);
+    EXPECT_EQ(name, "CB29FD5D.lpl");
+    EXPECT_TRUE(std::filesystem::is_regular_file(playlistFolder() + name));
     // A second list made at the same millisecond does not take the name.
-    EXPECT_NE(index.createPlaylist("two", clock), "CB29FD5D.lpl");
+    EXPECT_NE(index.newPlaylistFile(clock), name);
+    index.insertEntry(0, {"未命名播放列表", name, 0});
+    index.setPlaying(name);
+    ASSERT_TRUE(index.save());
 
     ListIndex again;
     again.load();
-    EXPECT_EQ(again.playingListPath(), path);
-    ASSERT_EQ(again.entries().size(), 2u);  // "two" was never saved
+    EXPECT_EQ(again.playingListPath(), playlistFolder() + name);
+    ASSERT_EQ(again.entries().size(), 2u);
     EXPECT_EQ(again.entries()[1].text, "未命名播放列表");
     EXPECT_EQ(again.entries()[1].level, 1);
-    EXPECT_EQ(again.ensurePlayingList(clock), path);
 }
 
-// The new list is named in the language of the moment and keeps that name
-// as stored; the root, which is never stored, follows the language.
-TEST_F(ListIndexTest, TheUntitledListKeepsTheNameItWasGiven) {
-    StillClock clock;
+// The root, which is never stored, follows the language.
+TEST_F(ListIndexTest, TheRootSpeaksTheLanguageOfTheMoment) {
     {
         ScopedLanguage english("en");
         ListIndex index;
         index.load();
         EXPECT_EQ(index.entries()[0].text, "Media Library");
-        index.ensurePlayingList(clock);
+        index.insertEntry(0, {"Untitled Playlist", "", 0});
+        index.save();
     }
     ListIndex again;
     again.load();
@@ -84,11 +84,10 @@ TEST_F(ListIndexTest, AnIndexThatDoesNotReadIsSetAsideBeforeTheNextSave) {
     const std::string index = playlistFolder() + "Manage.lst";
     const std::string damaged = "<?xml version=\"1.0\"?>\n<lumisto_list_manage playing=\"CB29FD5D.lpl\">\n\t<li";
     writeBytes(index, damaged);
-    StillClock clock;
     ListIndex lists;
     lists.load();
     EXPECT_EQ(readBytes(index + ".bad-1"), damaged);
-    lists.ensurePlayingList(clock);  // saves a new index
+    lists.save();
     EXPECT_EQ(readBytes(index + ".bad-1"), damaged);
     EXPECT_TRUE(std::filesystem::exists(index));
 }

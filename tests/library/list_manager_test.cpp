@@ -159,6 +159,19 @@ TEST_F(ListManagerTest, FirstStartMakesAnUntitledPlayingList) {
     EXPECT_EQ(saved.playing(), manager.playing());
 }
 
+// A new list is named in the language of the moment and keeps that name as
+// stored.
+TEST_F(ListManagerTest, TheUntitledListKeepsTheNameItWasGiven) {
+    {
+        ScopedLanguage english("en");
+        manager.startUp({});
+    }
+    ListIndex again;
+    again.load();
+    ASSERT_EQ(again.entries().size(), 2u);
+    EXPECT_EQ(again.entries()[1].text, "Untitled Playlist");
+}
+
 TEST_F(ListManagerTest, CommandLineAtStartUp) {
     const std::string music = folder.file("music");
     std::filesystem::create_directories(music + "/inner");
@@ -167,6 +180,7 @@ TEST_F(ListManagerTest, CommandLineAtStartUp) {
     struct Case {
         const char* name;
         bool withPlayingList;
+        bool inListManager;
         std::vector<std::string> commandLine;
         std::string tree;
         std::string current;
@@ -175,14 +189,30 @@ TEST_F(ListManagerTest, CommandLineAtStartUp) {
     const Case cases[] = {
         {"files with a playing list: a new untitled list plays the first",
          true,
+         false,
          {"/m/p.flac", "/m/q.mp3"},
          "1旧列表 1未命名播放列表",
          "p q",
          {"play 0"}},
-        {"a folder joins with its files", true, {music}, "1旧列表 1未命名播放列表", "x y", {"play 0"}},
-        {"a first run puts them into its one untitled list", false, {"/m/p.flac"}, "1未命名播放列表", "p", {"play 0"}},
+        {"a folder joins with its files", true, false, {music}, "1旧列表 1未命名播放列表", "x y", {"play 0"}},
+        {"a first run puts them into its one untitled list",
+         false,
+         false,
+         {"/m/p.flac"},
+         "1未命名播放列表",
+         "p",
+         {"play 0"}},
+        {"the same with the list manager in use", false, true, {"/m/p.flac"}, "1未命名播放列表", "p", {"play 0"}},
+        {"files with a playing list, the list manager in use",
+         true,
+         true,
+         {"/m/p.flac", "/m/q.mp3"},
+         "1旧列表 1未命名播放列表",
+         "p q",
+         {"play 0"}},
         {"nothing playable brings the playing list back",
          true,
+         false,
          {"/m/readme.txt", "/m/setup.exe"},
          "1旧列表",
          "a b c",
@@ -193,6 +223,7 @@ TEST_F(ListManagerTest, CommandLineAtStartUp) {
         std::filesystem::create_directories(playlistFolder());
         current.clear();
         calls.clear();
+        listManagerInUse = c.inListManager;
         if (c.withPlayingList) {
             startWithPlayingList(c.commandLine);
         } else {

@@ -378,6 +378,11 @@ void QtTopLevel::dragEnterEvent(QDragEnterEvent* event) {
     const int effect = m_events != nullptr ? m_events->nativeDragEnter(drag) : -1;
     if (effect >= 0) {
         answerDrag(*event, effect, drag.internal, false);
+        // Qt moves a drag only over a widget that took its enter: a drag
+        // that comes in over a spot that refuses it (a tree beside a list)
+        // must still reach the targets further in. The drop action stays
+        // as answered, so the spot itself still refuses.
+        event->accept();
     } else if (m_fileDrops && event->mimeData()->hasUrls()) {
         event->acceptProposedAction();
     } else {

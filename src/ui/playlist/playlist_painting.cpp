@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int kBottomBand = 28;
 constexpr std::uint32_t kTextFlags = kDtSingleLine | kDtVCenter | kDtNoPrefix;
 
 // Each colour channel raised by `amount` (lowered when negative), without
@@ -85,43 +84,12 @@ void PlaylistWindow::PaintBackground() {
     canvas.DrawRect(l.list.left - 1, l.list.top - 1, l.list.width + 2, l.list.height + 2);
     canvas.SetPen(0x18FFFFFF);
     canvas.DrawHLine(l.list.left - 1, l.list.left + l.list.width, l.list.top + l.list.height + 1);
-    // What lies under the buttons, so a button repaints alone.
-    const int top = height - kBottomBand;
-    m_bandBackground.CreateImage(width, kBottomBand, false);
-    if (!m_bandBackground.empty()) {
-        m_bandBackground.Blit(canvas, 0, -top, true);
-    }
     paintButtons();
 }
 
 void PlaylistWindow::paintButtons() {
-    if (canvas.empty()) {
-        return;
-    }
-    const int top = height - kBottomBand;
-    if (!m_bandBackground.empty() && m_bandBackground.width == width) {
-        canvas.Blit(m_bandBackground, 0, top, true);
-    }
-    const PlaylistLayout l = layout();
     m_lookupShownEnabled = buttonEnabled(kButtonLookup);
-    for (int b = 0; b < kButtonCount; ++b) {
-        const CImage32& piece = m_pieces[b];
-        if (piece.empty()) {
-            continue;
-        }
-        const ImageRect& r = l.buttons[b];
-        if (!buttonEnabled(b)) {
-            canvas.BlitFade(piece, r.left, r.top, 80);
-            continue;
-        }
-        PieceLook look = PieceLook::Normal;
-        if (m_pressed == b && m_hover == b) {
-            look = PieceLook::Pressed;
-        } else if (m_hover == b || m_pressed == b) {
-            look = PieceLook::Hover;
-        }
-        drawPiece(canvas, piece, r.left, r.top, look);
-    }
+    m_band.paintOverFrame();
 }
 
 // ---------------------------------------------------------------- list

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kTopBand = 20;
-constexpr int kBottomBand = 28;
+constexpr int kBottomBand = ButtonBand::kHeight;
 constexpr int kSideBorder = 4;
 constexpr int kScrollBarThickness = 10;
 constexpr int kButtonSize = 15;
@@ -146,10 +146,10 @@ PlaylistLayout PlaylistWindow::layoutFor(int w, int h) {
 
 bool PlaylistWindow::create(CWindowBase* owner, const CWindowBase* mainWindow, bool show, const ui::Rect* rect) {
     namespace sheet = artwork_layout;
-    m_pieces[kButtonAdd] = cutPiece(gearImage, sheet::kAdd);
-    m_pieces[kButtonDelete] = cutPiece(gearImage, sheet::kRemove);
-    m_pieces[kButtonSwitch] = cutPiece(gearImage, sheet::kListManager);
-    m_pieces[kButtonLookup] = cutPiece(gearImage, sheet::kLookup);
+    m_band.pieces[kButtonAdd] = cutPiece(gearImage, sheet::kAdd);
+    m_band.pieces[kButtonDelete] = cutPiece(gearImage, sheet::kRemove);
+    m_band.pieces[kButtonSwitch] = cutPiece(gearImage, sheet::kListManager);
+    m_band.pieces[kButtonLookup] = cutPiece(gearImage, sheet::kLookup);
     m_starFull = cutPiece(gearImage, sheet::kStarFull);
     m_starEmpty = cutPiece(gearImage, sheet::kStarEmpty);
     m_listGlyph = cutPiece(gearImage, sheet::kListWindow);
@@ -273,8 +273,7 @@ void PlaylistWindow::tick() {
     const bool lookupEnabled = buttonEnabled(kButtonLookup);
     if (lookupEnabled != m_lookupShownEnabled && IsVisible()) {
         m_lookupShownEnabled = lookupEnabled;
-        paintButtons();
-        PresentRect(0, height - kBottomBand, width, kBottomBand);
+        m_band.present();
     }
     flush();
 }
@@ -286,14 +285,19 @@ bool PlaylistWindow::animating() const {
 // ---------------------------------------------------------------- buttons
 
 int PlaylistWindow::buttonAt(int px, int py) const {
-    const PlaylistLayout l = layout();
-    for (int b = 0; b < kButtonCount; ++b) {
-        const ImageRect& r = l.buttons[b];
-        if (px >= r.left && px < r.left + r.width && py >= r.top && py < r.top + r.height) {
-            return b;
-        }
-    }
-    return -1;
+    return m_band.buttonAt(px, py);
+}
+
+ImageRect PlaylistWindow::bandButtonRect(int button) const {
+    return layout().buttons[button];
+}
+
+bool PlaylistWindow::bandButtonEnabled(int button) const {
+    return buttonEnabled(button);
+}
+
+void PlaylistWindow::bandButtonPressed(int button) {
+    press(button);
 }
 
 bool PlaylistWindow::buttonEnabled(int button) const {
@@ -308,17 +312,9 @@ bool PlaylistWindow::buttonEnabled(int button) const {
     }
 }
 
-void PlaylistWindow::setHover(int button) {
-    if (button == m_hover) {
-        return;
-    }
-    m_hover = button;
+void PlaylistWindow::bandButtonHovered(int button) {
     if (settings().toolTips && m_hooks.showHelp) {
         m_hooks.showHelp(kHelpArea, button >= 0 ? kHelpItems[button] : 0);
-    }
-    if (Exists()) {
-        paintButtons();
-        PresentRect(0, height - kBottomBand, width, kBottomBand);
     }
 }
 
@@ -421,41 +417,11 @@ void PlaylistWindow::runCommand(int command) {
 MessageResult PlaylistWindow::WindowProc(std::uint32_t message, std::uintptr_t wparam, std::intptr_t lparam) {
     switch (message) {
     case kMsgMouseMove:
-        if (m_pressed < 0) {
-            setHover(buttonAt(PointX(lparam), PointY(lparam)));
-        }
-        if (m_hover >= 0 || m_pressed >= 0) {
-            TrackMouseLeave();
-            return 0;
-        }
-        break;
     case kMsgMouseLeave:
-        if (m_pressed < 0) {
-            setHover(-1);
-        }
-        break;
     case kMsgLButtonDown:
     case kMsgLButtonDblClk:
-        if (m_hover >= 0) {
-            m_pressed = m_hover;
-            SetCapture();
-            paintButtons();
-            PresentRect(0, height - kBottomBand, width, kBottomBand);
-            return 0;
-        }
-        break;
     case kMsgLButtonUp:
-        if (m_pressed >= 0) {
-            ReleaseCapture();
-            const int pressed = m_pressed;
-            m_pressed = -1;
-            const int under = buttonAt(PointX(lparam), PointY(lparam));
-            setHover(under);
-            paintButtons();
-            PresentRect(0, height - kBottomBand, width, kBottomBand);
-            if (under == pressed) {
-                press(pressed);
-            }
+        if (m_band.handleMouse(message, PointX(lparam), PointY(lparam))) {
             return 0;
         }
         break;

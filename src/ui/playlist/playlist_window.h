@@ -11,6 +11,7 @@
 #include "toolkit/image.h"
 #include "toolkit/popup_menu.h"
 #include "toolkit/text.h"
+#include "ui/button_band.h"
 
 class PlaylistListArea;
 class PlaylistScrollBar;
@@ -48,7 +49,7 @@ struct PlaylistLayout {
 // add and delete menus. Closing only hides it. The list and its logic are
 // the PlaylistView's; this window turns input into the view's calls and
 // paints its state. User-interface thread only.
-class PlaylistWindow : public CFrameWindow {
+class PlaylistWindow : public CFrameWindow, private ButtonBandOwner {
 public:
     static constexpr int kDefaultWidth = 238;
     static constexpr int kDefaultHeight = 347;
@@ -106,7 +107,7 @@ public:
     // Fills the menus' items and their enabling for the list as it is now.
     CPopupMenu& addMenu();
     CPopupMenu& deleteMenu();
-    int hoverButton() const { return m_hover; }
+    int hoverButton() const { return m_band.hover(); }
 
     // The list child's painting: rows first_visible .. last_visible.
     void paintList(CImage32& canvas);
@@ -120,11 +121,14 @@ private:
     friend class PlaylistScrollBar;
     void placeChildren();
     void syncScrollBar();
-    void setHover(int button);
     void press(int button);
     void openMenu(int button);
     void addChosen(const std::string& path, bool folder);
     void paintButtons();
+    ImageRect bandButtonRect(int button) const override;
+    bool bandButtonEnabled(int button) const override;
+    void bandButtonHovered(int button) override;
+    void bandButtonPressed(int button) override;
     void paintRow(CImage32& canvas, int position, int top);
     void paintCurrentRow(CImage32& canvas, int position, int top);
     void paintCover(CImage32& canvas, int top);
@@ -138,15 +142,12 @@ private:
     std::unique_ptr<PlaylistScrollBar> m_scrollBar;
     CPopupMenu m_addMenu;
     CPopupMenu m_deleteMenu;
-    CImage32 m_pieces[kButtonCount];
+    ButtonBand m_band{*this, *this, kButtonCount};
     CImage32 m_starFull;
     CImage32 m_starEmpty;
     CImage32 m_listGlyph;
     CImage32 m_zoomScratch;
-    CImage32 m_bandBackground;  // the frame under the buttons
-    CTextCache m_textCache;     // the rows' texts, drawn again at every scroll step
-    int m_hover = -1;
-    int m_pressed = -1;
+    CTextCache m_textCache;  // the rows' texts, drawn again at every scroll step
     bool m_listDirty = true;
     bool m_lookupShownEnabled = false;
 };
