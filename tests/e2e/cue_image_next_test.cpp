@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kRounds = 20;
 constexpr int kNextsPerRound = 200;
-constexpr std::int64_t kHeard = 1500000;  // 150 ms of the track, 100-ns units
+constexpr std::int64_t kHeard = 800000;  // 80 ms of the track, 100-ns units
 
 }  // namespace
 
