@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "io/file_reader.h"
@@ -37,6 +38,49 @@ bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b) {
         }
     }
     return true;
+}
+
+bool fileManagerLess(std::string_view a, std::string_view b) {
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    const auto lower = [](char c) {
+        return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    };
+    // One run of digits: its extent without leading zeros.
+    const auto number = [&digit](std::string_view text, std::size_t& at) {
+        while (at < text.size() && text[at] == '0' && at + 1 < text.size() && digit(text[at + 1])) {
+            ++at;
+        }
+        const std::size_t begin = at;
+        while (at < text.size() && digit(text[at])) {
+            ++at;
+        }
+        return text.substr(begin, at - begin);
+    };
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (digit(a[i]) && digit(b[j])) {
+            const std::string_view x = number(a, i);
+            const std::string_view y = number(b, j);
+            if (x.size() != y.size()) {
+                return x.size() < y.size();
+            }
+            if (x != y) {
+                return x < y;
+            }
+            continue;
+        }
+        if (lower(a[i]) != lower(b[j])) {
+            return lower(a[i]) < lower(b[j]);
+        }
+        ++i;
+        ++j;
+    }
+    if ((i < a.size()) != (j < b.size())) {
+        return j < b.size();
+    }
+    // Names that differ only in case or leading zeros still have one order.
+    return a < b;
 }
 
 namespace {
@@ -80,13 +124,20 @@ std::optional<FolderEntries> FolderEntries::list(std::string_view folder) {
             struct stat info {};
             item.directory = ::stat((result.m_folder + item.name).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
         }
-        result.m_lowerNames.emplace(asciiLowered(item.name), result.m_entries.size());
-        if (!item.directory && hasExtension(item.name, "cue")) {
-            result.m_cueSheets.push_back(result.m_entries.size());
-        }
         result.m_entries.push_back(std::move(item));
     }
     ::closedir(dir);
+    // The order a file manager shows, so a folder's files join a list as
+    // the user sees them, whatever order the file system keeps.
+    std::sort(result.m_entries.begin(), result.m_entries.end(),
+              [](const Entry& x, const Entry& y) { return fileManagerLess(x.name, y.name); });
+    for (std::size_t i = 0; i < result.m_entries.size(); ++i) {
+        const Entry& item = result.m_entries[i];
+        result.m_lowerNames.emplace(asciiLowered(item.name), i);
+        if (!item.directory && hasExtension(item.name, "cue")) {
+            result.m_cueSheets.push_back(i);
+        }
+    }
     return result;
 }
 

@@ -6,8 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
-// The entries of one folder, in the order the file system lists them ("."
-// and ".." left out), with a case-insensitive index. Windows-made playlists
+// The entries of one folder in the order of `fileManagerLess` ("." and ".."
+// left out), with a case-insensitive index. Windows-made playlists
 // and CUE sheets name files in whatever case their maker typed; on Linux a
 // name formed that way is first tried as written and then matched against
 // the folder's entries regardless of ASCII case.
@@ -51,6 +51,11 @@ private:
     std::vector<std::size_t> m_cueSheets;
     std::unordered_map<std::string, std::size_t> m_lowerNames;
 };
+
+// The order of names in a file manager: ASCII letters without case, runs of
+// digits by their value ("2" before "10"), then the raw bytes, so that the
+// order is total.
+bool fileManagerLess(std::string_view a, std::string_view b);
 
 std::string asciiLowered(std::string_view text);
 bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "library/folder_entries.h"
 #include "library/playlist.h"
 #include "library_fixtures.h"
 #include "support/test_support.h"
@@ -183,7 +184,34 @@ TEST(PlaylistAdding, FoldersAreScannedRecursivelyOnce) {
     EXPECT_EQ(stems(list), (std::multiset<std::string>{"top", "one", "two", "three"}));
     EXPECT_EQ(list.addFolder(""), -1);
     EXPECT_EQ(list.addFolder(temp.file("nowhere")), -1);
-    EXPECT_EQ(list.addFolder(temp.file("music/cd1/inner")), list.findPath(temp.file("music/cd1/inner/two.ogg")));
+    // The way in that sorts first (music/again) took cd2 in.
+    EXPECT_EQ(list.addFolder(temp.file("music/again")), list.findPath(temp.file("music/again/three.wav")));
+}
+
+// File systems list a folder in the order of their own; a folder joins the
+// list as a file manager shows it, its subfolders where their names fall.
+TEST(PlaylistAdding, FoldersJoinInTheOrderAFileManagerShows) {
+    TempFolder temp;
+    const std::vector<std::string> created{"track 10.mp3", "B.mp3", "Track 2.mp3", "cd10/x.mp3", "a.mp3",
+                                           "track 1.mp3",  "cd2/y.mp3", "A.mp3",   "track 01.mp3"};
+    for (const std::string& name : created) {
+        fs::create_directories((temp.path() / name).parent_path());
+        writeBytes(temp.file(name), "");
+    }
+    Playlist list;
+    list.addFolder(temp.path().string());
+    std::vector<std::string> names;
+    for (int i = 0; i < list.count(); ++i) {
+        names.push_back(fs::relative(list.itemAt(i).path, temp.path()).string());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"A.mp3", "a.mp3", "B.mp3", "cd2/y.mp3", "cd10/x.mp3", "track 01.mp3",
+                                               "track 1.mp3", "Track 2.mp3", "track 10.mp3"}));
+
+    const std::vector<std::string> ordered{"", "0", "00", "01", "1", "2", "9", "10", "x", "x1", "x01a", "x1b", "X2", "y"};
+    for (std::size_t i = 0; i + 1 < ordered.size(); ++i) {
+        EXPECT_TRUE(fileManagerLess(ordered[i], ordered[i + 1])) << ordered[i] << " < " << ordered[i + 1];
+        EXPECT_FALSE(fileManagerLess(ordered[i + 1], ordered[i])) << ordered[i + 1] << " !< " << ordered[i];
+    }
 }
 
 TEST(PlaylistAdding, DeeplyNestedFoldersDoNotExhaustTheStack) {
