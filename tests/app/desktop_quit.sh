@@ -25,7 +25,7 @@ cleanup() {
     [ -n "${pid:-}" ] && kill -KILL "$pid" 2> /dev/null
     [ -n "$service_pid" ] && kill "$service_pid" 2> /dev/null
     session_cleanup
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" || rm -rf "$work"
+    rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
