@@ -24,6 +24,7 @@
 #include "platform/gui/file_dialog.h"
 #include "platform/gui/window_application.h"
 #include "platform/main_loop.h"
+#include "platform/media/media_pipeline.h"
 #include "platform/mpris_service.h"
 #include "platform/single_instance.h"
 #include "ui/popups/floating_help.h"
@@ -109,6 +110,9 @@ private:
     MprisService m_mpris;
     ListIndex m_lists;
     std::string m_listPath;
+    // The command line's first item, started by the tick once the media
+    // framework is ready; -1 when none waits.
+    int m_pendingPlay = -1;
     std::uint32_t m_faceCover = 0;  // the cover set's generation the main window shows
     bool m_shutDown = false;
     bool m_snapping = true;
@@ -122,6 +126,9 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     if (!error.empty()) {
         return error;
     }
+    // GStreamer starts beside the windows (after the settings have set the
+    // language's environment, which it reads).
+    MediaPipeline::initializeInBackground();
     ToolkitStartup();
     // Long additions keep the windows alive and show that they are busy.
     setAddProgress(BusyProgress);
@@ -452,7 +459,13 @@ void DesktopApp::addCommandLine(const std::vector<std::string>& files) {
     if (list.isValid(first)) {
         list.clearPlaying();
         list.setPlaying(first);
-        m_core.controller().playFrom(first);
+        // On a first run GStreamer may still be building its registry: the
+        // windows show meanwhile, and the tick starts the file.
+        if (MediaPipeline::initialized()) {
+            m_core.controller().playFrom(first);
+        } else {
+            m_pendingPlay = first;
+        }
     }
     saveCurrentList();
 }
@@ -527,7 +540,7 @@ void DesktopApp::startRemoteControl() {
 // downloads or moves, and no transient window is up.
 bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
-    return !m_shutDown && !m_closePending && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
+    return !m_shutDown && !m_closePending && m_pendingPlay < 0 && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
            !m_core.graph().isRunning() && !lookupBusy() && !m_volume->Exists() && !m_help->isShown() &&
            !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating()) &&
            !(m_equalizer && m_equalizer->animating());
@@ -582,6 +595,13 @@ void DesktopApp::runTickWork() {
         m_closePending = false;
         requestClose();
         return;
+    }
+    if (m_pendingPlay >= 0 && MediaPipeline::initialized()) {
+        // Unless the user started something meanwhile.
+        if (m_core.playlist().isValid(m_pendingPlay) && !m_core.graph().isRunning()) {
+            m_core.controller().playFrom(m_pendingPlay);
+        }
+        m_pendingPlay = -1;
     }
     m_core.controller().tick();
     // The panel hangs below the main window: hidden with it (mini mode,
