@@ -12,7 +12,8 @@
 # - damaged or odd files in the data folder: it starts, plays, and keeps
 #   what it could not read (or could not write) as it was;
 # - command lines with missing files and folders and 10,000 arguments;
-# - two starts 0 to 50 ms apart: one runs, the other exits with 255.
+# - two starts 0 to 50 ms apart: one runs, the other exits with 255; a
+#   later start's file plays in the running player.
 # Usage: desktop_start.sh LUMISTO_BINARY SOURCE_DIR
 set -u
 if [ -z "${LUMISTO_E2E_IN_DBUS:-}" ]; then
@@ -311,6 +312,17 @@ for gap in 0 0.01 0.03 0.05; do
     done
     [[ "$codes" == *" 255"* && "$codes" == *"running:0"* ]] || fail "$case ($gap s apart): exit statuses$codes"
 done
+
+# A later start hands its files to the running player, which plays the
+# first; a relative name means the later start's folder.
+case="a later start with a file"
+start "$work/handed" || fail "$case: MPRIS never answered"
+(cd "$work/music" && "$lumisto" --set audio_sink=fake long.flac > "$work/second.log" 2>&1)
+code=$?
+[ "$code" -eq 255 ] || fail "$case: the later start exited with $code"
+wait_until 10 status_is Playing || fail "$case: the handed file does not play"
+[ "$(mpris metadata xesam:url)" = "file://$song" ] || fail "$case: playing $(mpris metadata xesam:url)"
+stop
 
 [ "$failures" -eq 0 ] || { echo "$failures failures"; exit 1; }
 echo "start-up and shutdown: every case passed"
