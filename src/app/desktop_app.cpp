@@ -25,6 +25,7 @@
 #include "platform/gui/file_dialog.h"
 #include "platform/gui/window_application.h"
 #include "platform/main_loop.h"
+#include "platform/media/media_pipeline.h"
 #include "platform/mpris_service.h"
 #include "platform/single_instance.h"
 #include "ui/popups/floating_help.h"
@@ -115,6 +116,9 @@ private:
     std::unique_ptr<EqualizerWindow> m_equalizer;
     std::unique_ptr<SettingsWindow> m_settings;
     MprisService m_mpris;
+    // The command line's first item, started by the tick once the media
+    // framework is ready; -1 when none waits.
+    int m_pendingPlay = -1;
     std::uint32_t m_faceCover = 0;  // the cover set's generation the main window shows
     bool m_shutDown = false;
     bool m_snapping = true;
@@ -128,6 +132,9 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     if (!error.empty()) {
         return error;
     }
+    // GStreamer starts beside the windows (after the settings have set the
+    // language's environment, which it reads).
+    MediaPipeline::initializeInBackground();
     ToolkitStartup();
     // Long additions keep the windows alive and show that they are busy.
     setAddProgress(BusyProgress);
@@ -328,7 +335,15 @@ void DesktopApp::createListManager(const std::vector<std::string>& files) {
     ListManagerHooks hooks;
     hooks.isPlaying = [&c] { return c.isPlaying(); };
     hooks.stop = [&c] { c.stop(); };
-    hooks.playFrom = [&c](int position) { c.playFrom(position); };
+    // On a first run GStreamer may still be building its registry: the
+    // windows show meanwhile, and the tick starts the command line's file.
+    hooks.playFrom = [this, &c](int position) {
+        if (MediaPipeline::initialized()) {
+            c.playFrom(position);
+        } else {
+            m_pendingPlay = position;
+        }
+    };
     hooks.makeCurrent = [&current](int position) { current.makeCurrent(position); };
     // The playlist window's "remove all"; the list manager asked for it and
     // needs no notice of it.
@@ -616,7 +631,7 @@ void DesktopApp::startRemoteControl() {
 // downloads or moves, and no transient window is up.
 bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
-    return !m_shutDown && !m_closePending && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
+    return !m_shutDown && !m_closePending && m_pendingPlay < 0 && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
            !m_core.graph().isRunning() && !lookupBusy() && !m_volume->Exists() && !m_help->isShown() &&
            !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating()) &&
            !(m_listWindow && m_listWindow->animating()) && !(m_equalizer && m_equalizer->animating());
@@ -681,6 +696,13 @@ void DesktopApp::runTickWork() {
         m_closePending = false;
         requestClose();
         return;
+    }
+    if (m_pendingPlay >= 0 && MediaPipeline::initialized()) {
+        // Unless the user started something meanwhile.
+        if (m_core.playlist().isValid(m_pendingPlay) && !m_core.graph().isRunning()) {
+            m_core.controller().playFrom(m_pendingPlay);
+        }
+        m_pendingPlay = -1;
     }
     m_core.controller().tick();
     // The panel hangs below the main window: hidden with it (mini mode,

@@ -8,7 +8,10 @@
 
 namespace {
 
-DataFolders g_folders;
+// Never destroyed: the lookup's and the stores' threads may still be
+// forming a database path while the process exits, and a destroyed string
+// there names a file of garbage in the working folder.
+DataFolders& g_folders = *new DataFolders;
 
 std::string withSlash(std::string path) {
     if (path.empty() || path.back() != '/') {

@@ -17,9 +17,11 @@ struct LogState {
     bool firstWritten = false;
 };
 
+// Never destroyed, for the same reason as the data folders: threads still
+// running at exit may write a line.
 LogState& state() {
-    static LogState s;
-    return s;
+    static LogState* s = new LogState;
+    return *s;
 }
 
 }  // namespace

@@ -13,11 +13,6 @@
 
 namespace {
 
-bool isFolder(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
-
 // Runs a long operation between the hook's busy and idle calls.
 template <typename Work>
 auto whileBusy(const ListManagerHooks& hooks, Work work) {
@@ -87,22 +82,16 @@ void ListManager::startUp(const std::vector<std::string>& commandLine) {
 // one of them gave, or -1.
 int ListManager::addCommandLine(const std::vector<std::string>& commandLine) {
     return whileBusy(m_hooks, [&] {
-        int first = -1;
+        std::vector<std::string> paths;
+        paths.reserve(commandLine.size());
         for (const std::string& path : commandLine) {
-            if (hasExtension(path, "exe")) {
-                continue;
+            if (!hasExtension(path, "exe")) {
+                paths.push_back(path);
             }
-            int position = -1;
-            if (isPlaylistFile(path)) {
-                position = m_current.openPlaylistFile(path);
-            } else if (isFolder(path)) {
-                position = m_current.addFolder(path);
-            } else {
-                position = m_current.addPath(path);
-            }
-            first = first < 0 ? position : first;
         }
-        return first;
+        // As one drop: the files of one folder share its listing, so that
+        // thousands of arguments do not list their folder once each.
+        return m_current.addDroppedFiles(paths, true);
     });
 }
 

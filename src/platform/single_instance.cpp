@@ -271,14 +271,22 @@ bool SingleInstance::acquire(const std::string& dataFolderPath, const std::vecto
     ::mkdir(dataFolder.c_str(), 0700);
     const std::string lock = lockPath(dataFolder);
     m_impl->fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (m_impl->fd >= 0 && ::flock(m_impl->fd, LOCK_EX | LOCK_NB) == 0) {
+    if (m_impl->fd < 0) {
+        // A read-only data folder may still hold the lock file of a run.
+        m_impl->fd = ::open(lock.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    }
+    if (m_impl->fd < 0) {
+        // No lock file can exist where none can be made (a data folder that
+        // cannot be created or written): no other run can hold it either,
+        // and the player runs, saving nothing.
+        return true;
+    }
+    if (::flock(m_impl->fd, LOCK_EX | LOCK_NB) == 0) {
         m_impl->listen(dataFolder);
         return true;
     }
-    if (m_impl->fd >= 0) {
-        ::close(m_impl->fd);
-        m_impl->fd = -1;
-    }
+    ::close(m_impl->fd);
+    m_impl->fd = -1;
     // The holder writes its socket into the lock file just after taking the
     // lock; a start at that very moment waits for it briefly.
     const std::string message = encodeHandOver(files);

@@ -4,7 +4,9 @@
 #include "platform/media/media_pipeline.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 #include "platform/media/elements_internal.h"
 #include "platform/media/pipeline_state.h"
@@ -44,6 +46,12 @@ AudioSinkKind audioSinkKind(std::string_view setting) {
 
 struct MediaPipeline::Impl : PipelineState {};
 
+namespace {
+
+std::atomic<bool> g_initialized{false};
+
+}  // namespace
+
 bool MediaPipeline::initialize() {
     static const bool ok = [] {
         GError* error = nullptr;
@@ -54,9 +62,23 @@ bool MediaPipeline::initialize() {
         if (initialised) {
             registerLumistoElements();
         }
+        g_initialized = true;
         return initialised;
     }();
     return ok;
+}
+
+void MediaPipeline::initializeInBackground() {
+    if (g_initialized) {
+        return;
+    }
+    // Detached: a quit during the registry build must not wait for it
+    // (GStreamer writes the registry to a temporary file and renames it).
+    std::thread([] { initialize(); }).detach();
+}
+
+bool MediaPipeline::initialized() {
+    return g_initialized;
 }
 
 bool hasMediaElement(std::string_view factory) {

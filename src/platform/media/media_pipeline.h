@@ -64,7 +64,15 @@ using VideoFrameHandler = std::function<void(const VideoFrame&)>;
 class MediaPipeline {
 public:
     // Initialises GStreamer once for the process; false when it cannot run.
+    // A call while another thread initialises waits for it.
     static bool initialize();
+    // Starts `initialize` on a thread of its own and returns at once. On a
+    // first run GStreamer builds its plugin registry (about half a second,
+    // more on a slow disk), which the windows need not wait for.
+    static void initializeInBackground();
+    // True once `initialize` has finished, whether it succeeded or not: a
+    // call would not wait.
+    static bool initialized();
 
     MediaPipeline();
     ~MediaPipeline();

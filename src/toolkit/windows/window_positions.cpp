@@ -140,7 +140,7 @@ bool SaveModeRects(const CWindowBase& window, const ui::Rect& compact, const ui:
 }
 
 bool MendSavedRect(ui::Rect& rect, const ui::Rect& defaultRect, const PlacementLimits& limits,
-                   const std::vector<ui::Rect>& screens) {
+                   const std::vector<ui::Rect>& screens, const ui::Rect& workArea) {
     const ui::Rect before = rect;
     const auto fit = [](int value, int lo, int hi) {
         value = std::max(value, std::max(lo, 1));
@@ -156,6 +156,12 @@ bool MendSavedRect(ui::Rect& rect, const ui::Rect& defaultRect, const PlacementL
         rect.x = defaultRect.x;
         rect.y = defaultRect.y;
     }
+    if (rect.x == defaultRect.x && rect.y == defaultRect.y && workArea.w > 0 && workArea.h > 0) {
+        // The right and bottom edges first, so a window larger than the
+        // area keeps its top left corner in it.
+        rect.x = std::max(std::min(rect.x, workArea.x + workArea.w - rect.w), workArea.x);
+        rect.y = std::max(std::min(rect.y, workArea.y + workArea.h - rect.h), workArea.y);
+    }
     return rect.x != before.x || rect.y != before.y || rect.w != before.w || rect.h != before.h;
 }
 
@@ -166,7 +172,7 @@ bool RestoreWindowPosition(CWindowBase& window, const ui::Rect& defaultRect, con
     window.height = defaultRect.h;
     const bool show = LoadWindowPosition(window);
     ui::Rect r{window.x, window.y, window.width, window.height};
-    MendSavedRect(r, defaultRect, limits, GetScreenRects());
+    MendSavedRect(r, defaultRect, limits, GetScreenRects(), GetWorkArea());
     window.SetRect(r.x, r.y, r.w, r.h);
     return show;
 }

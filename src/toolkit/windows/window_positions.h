@@ -43,9 +43,12 @@ struct PlacementLimits {
 // A saved rectangle made usable: its size kept within the limits (a width
 // or height of 0 or less becomes the smallest allowed), and a rectangle that
 // lies wholly off every screen (a monitor that is gone) moved to the default
-// place. True when it was changed.
+// place. A rectangle at the default place is then moved, as little as it
+// takes, into `workArea` (when that is not empty): defaults are worked out
+// from the screen's size and on a small screen reach past its edges, while a
+// place the user chose stays where it was. True when it was changed.
 bool MendSavedRect(ui::Rect& rect, const ui::Rect& defaultRect, const PlacementLimits& limits,
-                   const std::vector<ui::Rect>& screens);
+                   const std::vector<ui::Rect>& screens, const ui::Rect& workArea = {});
 
 // The usual start of a window: its default rectangle, then its file, then
 // the mends; the result is stored in the window. Returns the "show" flag.

@@ -118,6 +118,35 @@ TEST_F(PositionFixture, SavedRectanglesAreMendedBeforeUse) {
     }
 }
 
+// Defaults come from the screen's size: on a 640 x 480 screen the main
+// window's is (-4, 256), four pixels past the left edge.
+TEST_F(PositionFixture, DefaultPlacesStandInTheWorkArea) {
+    const std::vector<ui::Rect> screens{{0, 0, 640, 480}};
+    const ui::Rect work{0, 24, 640, 456};  // below a 24-pixel panel
+    const PlacementLimits limits{1, 1, 0, 0};
+    struct Case {
+        const char* name;
+        ui::Rect defaults;
+        ui::Rect saved;  // the default's place when no file was read
+        ui::Rect expected;
+    };
+    const Case cases[] = {
+        {"past the left edge", {-4, 256, 410, 68}, {-4, 256, 410, 68}, {0, 256, 410, 68}},
+        {"past the right and top edges", {406, -23, 238, 347}, {406, -23, 238, 347}, {402, 24, 238, 347}},
+        {"larger than the area keeps its corner in it", {-50, 0, 700, 500}, {-50, 0, 700, 500}, {0, 24, 700, 500}},
+        {"a place on a gone monitor falls back and fits", {-4, 256, 410, 68}, {3000, 100, 410, 68}, {0, 256, 410, 68}},
+        {"a place the user chose stays", {-4, 256, 410, 68}, {-100, 300, 410, 68}, {-100, 300, 410, 68}},
+    };
+    for (const Case& c : cases) {
+        ui::Rect r = c.saved;
+        MendSavedRect(r, c.defaults, limits, screens, work);
+        EXPECT_EQ(r.x, c.expected.x) << c.name;
+        EXPECT_EQ(r.y, c.expected.y) << c.name;
+        EXPECT_EQ(r.w, c.expected.w) << c.name;
+        EXPECT_EQ(r.h, c.expected.h) << c.name;
+    }
+}
+
 TEST_F(PositionFixture, ModeRectanglesOfTheListManager) {
     window.text = "WIN_LISTMAN";
     const ui::Rect compact{5, 6, 200, 150};
