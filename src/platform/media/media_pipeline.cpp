@@ -41,8 +41,6 @@ AudioSinkKind audioSinkKind(std::string_view setting) {
     return AudioSinkKind::Auto;
 }
 
-struct MediaPipeline::Impl : PipelineState {};
-
 bool MediaPipeline::initialize() {
     static const bool ok = [] {
         GError* error = nullptr;
@@ -439,11 +437,6 @@ bool MediaPipeline::hasVideo() const {
 std::pair<int, int> MediaPipeline::videoSize() const {
     std::lock_guard<std::mutex> guard(m_impl->lock);
     return {m_impl->videoWidth, m_impl->videoHeight};
-}
-
-void MediaPipeline::setVideoFrameHandler(VideoFrameHandler handler) {
-    std::lock_guard<std::mutex> guard(m_impl->lock);
-    m_impl->videoHandler = std::move(handler);
 }
 
 namespace {

@@ -57,8 +57,23 @@ struct PipelineState {
     bool videoLinked = false;
     int videoWidth = 0;
     int videoHeight = 0;
-    VideoFrameHandler videoHandler;
     std::string errorText;
+    GstElement* videoFormat = nullptr;  // the capsfilter that sets the output size
+    GstElement* videoSink = nullptr;
+    int targetWidth = 0;  // 0: the decoded size
+    int targetHeight = 0;
+    // Frames skipped for lateness, by the element that reported them (its
+    // count is cumulative).
+    std::vector<std::pair<GstObject*, std::uint64_t>> lateBy;
+
+    // The video mailbox, apart from `lock` so that a frame never waits for
+    // the dynamic linking.
+    mutable std::mutex videoLock;
+    GstSample* waitingFrame = nullptr;
+    std::function<void()> frameListener;
+    VideoCounts videoCounts;
+    int lastFrameWidth = -1;
+    int lastFrameHeight = -1;
 
     GstElement* add(GstElement* element);
 
@@ -87,9 +102,22 @@ struct PipelineState {
 
     static GstElement* makeDiscard();
 
+    // A compressed video stream without a decoder goes to a discard (and the
+    // log says why), so the sound still plays.
+    void renderCompressedVideo(GstPad* source, const std::string& media);
+
     GstElement* makeVideoOutput();
+    static GstCaps* videoCaps(int width, int height);
+    void applyVideoSize();
 
     static GstFlowReturn onVideoSample(GstAppSink* sink, gpointer data);
+    static GstFlowReturn onVideoPreroll(GstAppSink* sink, gpointer data);
+    void frameArrived(GstSample* sample);
+    bool takeFrame(HeldVideoFrame& frame);
+    void countLate(GstMessage* message);
+    // Notes a missing decoder that decodebin met in the log.
+    static void logMissingPlugin(GstMessage* message);
+    void releaseVideo();
 
     void linkToNew(GstPad* source, GstElement* target);
 
@@ -112,3 +140,5 @@ struct PipelineState {
 
     void reset();
 };
+
+struct MediaPipeline::Impl : PipelineState {};
