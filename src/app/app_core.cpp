@@ -57,6 +57,7 @@ void AppCore::addViews(PlayerViews windows) {
     v.openFiles = both(v.openFiles, std::move(windows.openFiles));
     v.reapplyEqualizer = both(v.reapplyEqualizer, std::move(windows.reapplyEqualizer));
     v.seeked = both(v.seeked, std::move(windows.seeked));
+    v.placeVideo = both(v.placeVideo, std::move(windows.placeVideo));
     m_controller.setViews(std::move(v));
 }
 
@@ -128,11 +129,11 @@ void AppCore::shutDown() {
 void AppCore::tick() {
     m_controller.tick();
     tickLookup();
+    m_nowPlaying.pollLyricsReady();
+    m_nowPlaying.pollInfoReady();
+    m_lyrics.poll();
 }
 
 void AppCore::tickLookup() {
     lookupTick();
-    m_nowPlaying.pollLyricsReady();
-    m_nowPlaying.pollInfoReady();
-    m_lyrics.poll();
 }

@@ -10,6 +10,7 @@
 #include "app/headless_player.h"
 #include "ui/player/player_window.h"
 #include "ui/playlist/playlist_window.h"
+#include "ui/video/video_window.h"
 #include "player/cover_set.h"
 #include "toolkit/busy_indicator.h"
 #include "library/file_filters.h"
@@ -63,6 +64,7 @@ public:
 
 private:
     void createWindows();
+    void createVideoWindow();
     void createPlaylistWindow();
     void toggleListWindow();
     void restoreCurrentList();
@@ -77,6 +79,7 @@ private:
     AppCore m_core;
     OwnerWindow m_owner;
     std::unique_ptr<PlayerWindow> m_player;
+    std::unique_ptr<VideoWindow> m_video;
     std::unique_ptr<PlaylistWindow> m_playlistWindow;
     std::unique_ptr<FloatingHelp> m_help;
     std::unique_ptr<VolumePopUp> m_volume;
@@ -150,7 +153,28 @@ void DesktopApp::createWindows() {
     // noticeable moment to write). The marker and the lengths learned while
     // playing are kept at shutdown.
     hooks.listsChanged = [this] { keepEdits(); };
-    hooks.moved = [this](int x, int y, int w, int h) { m_owner.Follow(x, y, w, h); };
+    hooks.moved = [this](int x, int y, int w, int h) {
+        m_owner.Follow(x, y, w, h);
+        if (m_video) {
+            m_video->followMain({x, y, w, h});
+        }
+    };
+    hooks.toggleVideoJoin = [this] {
+        if (m_video) {
+            m_video->toggleAttached();
+        }
+    };
+    hooks.videoWindowAttached = [this] { return m_video && m_video->attached(); };
+    hooks.repaintVideoWindow = [this] {
+        if (m_video && m_video->Exists() && m_video->IsVisible()) {
+            m_video->Repaint();
+        }
+    };
+    hooks.toggleInformationWindow = [this] {
+        if (m_video) {
+            m_video->toggleShown();
+        }
+    };
     hooks.toggleListWindow = [this] { toggleListWindow(); };
     hooks.listWindowVisible = [this] { return m_playlistWindow && m_playlistWindow->IsVisible(); };
     hooks.listWindow = [this]() -> CWindowBase* {
@@ -166,6 +190,11 @@ void DesktopApp::createWindows() {
         }
     };
     mine.refreshLists = mine.repaintPlaylist;
+    mine.placeVideo = [this] {
+        if (m_video) {
+            m_video->placeVideo();
+        }
+    };
     // Remote controls follow a jump instead of extrapolating the old position.
     mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
     m_core.addViews(std::move(mine));
@@ -174,6 +203,7 @@ void DesktopApp::createWindows() {
     m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
     m_help->setAreaWindow(kHelpAreaMain, m_player.get());
     m_help->setAreaWindow(kHelpAreaExtension, &m_player->extension());
+    createVideoWindow();
     createPlaylistWindow();
 
     m_volume = std::make_unique<VolumePopUp>(
@@ -185,6 +215,45 @@ void DesktopApp::createWindows() {
         m_player->SetTopmost(true);
     }
     m_player->Activate();
+}
+
+void DesktopApp::createVideoWindow() {
+    m_video = std::make_unique<VideoWindow>(m_core.graph(), m_core.controller(), m_core.lyrics(), &m_core.nowPlaying());
+    VideoWindowHooks hooks;
+    hooks.showHelp = ::showHelp;
+    hooks.minimizeApplication = [this] { m_owner.Minimize(); };
+    hooks.closePlayer = [this] { requestClose(); };
+    hooks.closing = [this] { m_player->invalidate(); };
+    hooks.mainRect = [this] { return ui::Rect{m_player->x, m_player->y, m_player->width, m_player->height}; };
+    hooks.mainVisible = [this] { return m_player->Exists() && m_player->IsVisible(); };
+    hooks.placeMainWindow = [this](const ui::Rect& r) { m_player->SetRect(r.x, r.y, r.w, PlayerWindow::kHeight); };
+    // Video-only mode: the owner window (the task-bar entry) stands where
+    // the video window does.
+    hooks.showMainWindow = [this](bool show) {
+        ExtensionPanel& panel = m_player->extension();
+        if (!show) {
+            m_player->Hide(true);
+            panel.Hide(false);
+            return;
+        }
+        m_player->Show();
+        if (panel.Exists() && panel.currentHeight() > 1) {
+            panel.ShowWithoutActivation();
+        }
+        m_player->invalidate();
+    };
+    hooks.placeOwner = [this](const ui::Rect& r) { m_owner.Follow(r.x, r.y, r.w, r.h); };
+    hooks.repaintMainWindow = [this] { m_player->invalidate(); };
+    hooks.dropFiles = [this](const std::vector<std::string>& paths) { m_player->dropFiles(paths); };
+    hooks.wheel = [this](int notches) {
+        const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(notches * 120));
+        SendWindowMessage(m_player->handle, kMsgMouseWheel, static_cast<std::uintptr_t>(delta) << 16, 0);
+    };
+    m_video->setHooks(std::move(hooks));
+    // The window positions give the saved rectangle and the shown flag.
+    const ui::Rect main{m_player->x, m_player->y, m_player->width, m_player->height};
+    m_video->create(&m_owner, main);
+    m_help->setAreaWindow(kHelpAreaVideo, m_video.get());
 }
 
 void DesktopApp::createPlaylistWindow() {
@@ -335,7 +404,7 @@ bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
     return !m_shutDown && !c.wasRunning && c.fadeState == PlayerController::kNoFade && !m_core.graph().isRunning() &&
            !lookupBusy() && !m_volume->Exists() && !m_help->isShown() && !m_player->animating() &&
-           !(m_playlistWindow && m_playlistWindow->animating());
+           !(m_playlistWindow && m_playlistWindow->animating()) && !(m_video && m_video->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -385,14 +454,17 @@ void DesktopApp::runTickWork() {
     }
     m_core.controller().tick();
     m_player->extensionTick();
+    if (m_video) {
+        m_video->tick();
+    }
     m_playlistWindow->tick();
     BusyTick();  // a long addition pumps the events, this tick among them
     volumePopUpTick();
     helpTick();
     m_core.tickLookup();
     // The face shows the picture the cover set shows.
-    if (coverSet().generation() != m_faceCover) {
-        m_faceCover = coverSet().generation();
+    if (coverSet().shownGeneration() != m_faceCover) {
+        m_faceCover = coverSet().shownGeneration();
         const CImage32* shown = coverSet().shown();
         m_player->setPicture(shown != nullptr ? *shown : CImage32());
     }
@@ -400,7 +472,9 @@ void DesktopApp::runTickWork() {
         m_player->tick();
     }
     publishState();
-    m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
+    if (!(m_video && m_video->videoOnly())) {
+        m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
+    }
 }
 
 void DesktopApp::requestClose() {
@@ -445,6 +519,9 @@ void DesktopApp::runShutdown() {
     // shutdown (the current item's rating is stored below).
     if (m_playlistWindow) {
         m_playlistWindow->DestroyPlatformWindow();
+    }
+    if (m_video) {
+        m_video->DestroyPlatformWindow();
     }
     if (m_player) {
         m_player->extension().DestroyPlatformWindow();

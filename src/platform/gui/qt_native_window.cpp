@@ -220,6 +220,9 @@ void QtNativeWindow::setCursor(CursorShape shape) {
     case CursorShape::SizeNorthEastSouthWest:
         m_widget->setCursor(Qt::SizeBDiagCursor);
         break;
+    case CursorShape::Hand:
+        m_widget->setCursor(Qt::ClosedHandCursor);
+        break;
     }
 }
 
@@ -298,6 +301,23 @@ bool QtNativeWindow::isMaximized() const {
 
 bool QtNativeWindow::isMinimized() const {
     return m_widget != nullptr && m_widget->isMinimized();
+}
+
+void QtNativeWindow::setFullScreen(bool on) {
+    if (m_widget == nullptr || on == m_widget->isFullScreen()) {
+        return;
+    }
+    if (on) {
+        m_widget->showFullScreen();
+        m_widget->raise();
+        m_widget->activateWindow();
+    } else {
+        m_widget->showNormal();
+    }
+}
+
+bool QtNativeWindow::isFullScreen() const {
+    return m_widget != nullptr && m_widget->isFullScreen();
 }
 
 void QtNativeWindow::acceptFileDrops(bool accept) {

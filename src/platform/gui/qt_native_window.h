@@ -38,6 +38,8 @@ public:
     void restore() override;
     bool isMaximized() const override;
     bool isMinimized() const override;
+    void setFullScreen(bool on) override;
+    bool isFullScreen() const override;
     void acceptFileDrops(bool accept) override;
 
 private:

@@ -157,10 +157,15 @@ void PipelineState::frameArrived(GstSample* sample) {
         std::lock_guard<std::mutex> guard(videoLock);
         replaced = waitingFrame;
         waitingFrame = sample;
-        ++videoCounts.delivered;
-        if (replaced != nullptr) {
+        // The paused pipeline's frame comes again as the first one played:
+        // that is no new frame, and replacing it loses nothing.
+        const bool again = replaced != nullptr && gst_sample_get_buffer(replaced) == gst_sample_get_buffer(sample);
+        if (!again) {
+            ++videoCounts.delivered;
+        }
+        if (replaced != nullptr && !again) {
             ++videoCounts.overwritten;
-        } else {
+        } else if (replaced == nullptr) {
             listener = frameListener;
         }
         if (width != lastFrameWidth || height != lastFrameHeight) {

@@ -23,6 +23,8 @@ struct FakeNativeWindow : ui::NativeWindow {
     ui::Rect lastPresent;
     ui::CursorShape cursor = ui::CursorShape::Arrow;
     int minW = 0, minH = 0;
+    bool fullScreen = false;
+    ui::Rect normal;
 
     void setGeometry(const ui::Rect& r) override {
         const bool sized = r.w != rect.w || r.h != rect.h;
@@ -70,6 +72,17 @@ struct FakeNativeWindow : ui::NativeWindow {
     void restore() override { maximized = minimized = false; }
     bool isMaximized() const override { return maximized; }
     bool isMinimized() const override { return minimized; }
+    void setFullScreen(bool on) override {
+        if (on == fullScreen) {
+            return;
+        }
+        fullScreen = on;
+        if (on) {
+            normal = rect;
+        }
+        setGeometry(on ? ui::Rect{0, 0, 1920, 1080} : normal);
+    }
+    bool isFullScreen() const override { return fullScreen; }
     void acceptFileDrops(bool) override {}
 };
 
