@@ -75,7 +75,8 @@ for size in 64x48 96x64; do
     ff -f lavfi -i "testsrc=size=$size:rate=25:duration=0.6" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=0.6" \
         -ac 2 "${exact[@]}" -c:v mpeg1video -b:v 200k -c:a mp2 -b:a 128k -shortest -f mpeg "$scratch/$size.mpg"
 done
-cat "$scratch/64x48.mpg" "$scratch/96x64.mpg" > "$out/resize.mpg"
+printf "file '%s'\n" "$scratch/64x48.mpg" "$scratch/96x64.mpg" > "$scratch/parts.txt"
+ff -f concat -safe 0 -i "$scratch/parts.txt" -c copy "${exact[@]}" -f mpeg "$out/resize.mpg"
 ff "${picture[@]}" "${tone[@]}" -ac 2 "${exact[@]}" -c:v mjpeg -q:v 10 -c:a libmp3lame -b:a 64k -shortest \
     "$scratch/known.avi"
 /usr/bin/python3 - "$scratch/known.avi" "$out/undecodable.avi" <<'PY'
@@ -85,8 +86,8 @@ open(sys.argv[2], "wb").write(data.replace(b"MJPG", b"ZZZZ"))
 PY
 rm -r "$scratch"
 ff "${picture[@]}" "${exact[@]}" -c:v mjpeg -q:v 10 "$out/silent.mkv"
-ff "${picture[@]}" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" -ac 2 "${exact[@]}" -frames:v 1 \
-    -c:v mjpeg -q:v 10 -c:a libopus -b:a 32k "$out/still.mkv"
+ff -f lavfi -i "testsrc=size=64x48:rate=25:duration=0.04" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" \
+    -ac 2 "${exact[@]}" -c:v mjpeg -q:v 10 -c:a libopus -b:a 32k "$out/still.mkv"
 
 (cd "$out" && sha256sum tone.wav tone48.flac empty.wav tone.wma clip.avi clip.mpg tone.opus tone.oga tone.m4a \
     tone.m4b tone.mp4 tone.aac tone.mka clip.mkv tone.webm tone.wv tone.dsf bars.avi tiny.mkv huge.mkv odd.mkv resize.mpg \

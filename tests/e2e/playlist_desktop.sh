@@ -192,6 +192,8 @@ echo "cover rim $rim"
 [ $((16#${rim:1:2})) -gt 150 ] && [ $((16#${rim:3:2})) -lt 110 ] || fail "no embedded cover in the current row ($rim)"
 
 # PCManFM drags three files onto the list, which adds them after its rows.
+# The video window (control 9 hides it) would stand above the file manager.
+xdotool mousemove $((mx + 480 - 75 + 7)) $((my + 8 + 7)) sleep 0.3 click 1 sleep 0.3
 mkdir -p "$HOME/.config/pcmanfm/default"
 printf '[ui]\nview_mode=list\n[volume]\nmount_on_startup=0\nmount_removable=0\nautorun=0\n' \
     > "$HOME/.config/pcmanfm/default/pcmanfm.conf"

@@ -215,6 +215,8 @@ void VideoWindow::applyFullScreen(bool on) {
         SetFullScreen(false);
         SetRect(m_normal.x, m_normal.y, m_normal.w, m_normal.h);
     }
+    // The new size may arrive later from the window system.
+    m_placeAtNextSize = true;
     placeVideo();
     RepaintAll();
 }
@@ -519,8 +521,13 @@ void VideoWindow::onMoved() {
 void VideoWindow::onResized() {
     const ImageRect lyricRect = lyricArea();
     setPanelSurface(m_lyrics, &canvas, {lyricRect.left, lyricRect.top, lyricRect.width, lyricRect.height});
-    m_placementPending = true;
     m_lastResizeMs = m_clock.nowMs();
+    if (m_placeAtNextSize) {
+        m_placeAtNextSize = false;
+        placeVideo();
+    } else {
+        m_placementPending = true;
+    }
     onMoved();
 }
 

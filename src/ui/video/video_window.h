@@ -205,6 +205,7 @@ private:
     int m_level = 0;
     video_layout::HelpPair m_help;
     bool m_placementPending = false;
+    bool m_placeAtNextSize = false;  // a full-screen switch: the next size is placed at once
     std::uint32_t m_lastResizeMs = 0;
     std::uint32_t m_lastPlacementMs = 0;
     int m_composes = 0;
