@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <xcb/xcb.h>
 
@@ -303,21 +304,37 @@ bool QtNativeWindow::isMinimized() const {
     return m_widget != nullptr && m_widget->isMinimized();
 }
 
+// The window itself covers its screen, above the others: window managers
+// refuse the full-screen state to tool windows (openbox among them) or to
+// windows that have an owner, and Lumisto's windows are both.
 void QtNativeWindow::setFullScreen(bool on) {
-    if (m_widget == nullptr || on == m_widget->isFullScreen()) {
+    if (m_widget == nullptr || on == m_fullScreen) {
         return;
     }
+    m_fullScreen = on;
+    QWindow* window = m_widget->windowHandle();
     if (on) {
-        m_widget->showFullScreen();
+        m_normalGeometry = m_widget->geometry();
+        const QScreen* screen = m_widget->screen();
+        if (window != nullptr) {
+            window->setFlag(Qt::WindowStaysOnTopHint, true);
+        }
+        if (screen != nullptr) {
+            m_widget->setGeometry(screen->geometry());
+        }
         m_widget->raise();
         m_widget->activateWindow();
+        requestActivationAsUser(*m_widget);
     } else {
-        m_widget->showNormal();
+        if (window != nullptr) {
+            window->setFlag(Qt::WindowStaysOnTopHint, m_topmost);
+        }
+        m_widget->setGeometry(m_normalGeometry);
     }
 }
 
 bool QtNativeWindow::isFullScreen() const {
-    return m_widget != nullptr && m_widget->isFullScreen();
+    return m_widget != nullptr && m_fullScreen;
 }
 
 void QtNativeWindow::acceptFileDrops(bool accept) {

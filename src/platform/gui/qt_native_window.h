@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 
 #include "platform/gui/qt_top_level.h"
 #include "platform/window_system.h"
@@ -46,6 +47,8 @@ private:
     QPointer<QtTopLevel> m_widget;
     bool m_topmost = false;
     bool m_grabbing = false;
+    bool m_fullScreen = false;
+    QRect m_normalGeometry;  // outside full screen
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include "ui/video/video_window.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "core/settings.h"
@@ -26,6 +27,8 @@ bool sameRect(const ui::Rect& a, const ui::Rect& b) {
 
 // The size moves stop for one tick before the video is placed again.
 constexpr std::uint32_t kResizeSettleMs = 40;
+// Pixels the pointer moves with the button held before the window moves.
+constexpr int kMoveThreshold = 4;
 
 }  // namespace
 
@@ -394,8 +397,19 @@ void VideoWindow::updateHelp(int px, int py) {
     }
 }
 
-void VideoWindow::onMouseMove(int px, int py) {
+void VideoWindow::onMouseMove(int px, int py, std::uint32_t keys) {
     m_pointerY = y + py;
+    if (m_movePending) {
+        if ((keys & kMkLButton) == 0) {
+            m_movePending = false;
+            ReleaseCapture();
+        } else if (std::abs(px - m_pressX) + std::abs(py - m_pressY) >= kMoveThreshold) {
+            m_movePending = false;
+            dragMode = 9;
+            StartInteractiveMove();
+            return;
+        }
+    }
     if (!m_hover) {
         m_hover = true;
         TrackMouseLeave();
@@ -431,11 +445,26 @@ bool VideoWindow::onLeftButtonDown(int px, int py) {
         SetCursor(ui::CursorShape::Hand);
         return true;
     }
+    if (vl::inDoubleClickArea(width, height, px, py)) {
+        // The window moves only once the pointer does: the window manager
+        // that runs a move keeps the clicks, and a second click here is the
+        // double click of full screen.
+        m_movePending = true;
+        m_pressX = px;
+        m_pressY = py;
+        SetCapture();
+        return true;
+    }
     return false;
 }
 
 bool VideoWindow::onLeftButtonUp(int px, int py) {
     m_pointerY = y + py;
+    if (m_movePending) {
+        m_movePending = false;
+        ReleaseCapture();
+        return true;
+    }
     if (m_drag.active()) {
         ReleaseCapture();
         SetCursor(ui::CursorShape::Arrow);
@@ -545,8 +574,8 @@ MessageResult VideoWindow::WindowProc(std::uint32_t message, std::uintptr_t wpar
         }
         break;
     case kMsgMouseMove:
-        onMouseMove(px, py);
-        if (m_fullScreen || m_drag.active() || m_pressedButton != 0) {
+        onMouseMove(px, py, static_cast<std::uint32_t>(wparam));
+        if (m_fullScreen || m_drag.active() || m_pressedButton != 0 || m_movePending || dragMode == 9) {
             return 0;
         }
         break;

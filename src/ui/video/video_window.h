@@ -145,7 +145,7 @@ protected:
     void OnPlatformWindowDestroyed() override;
 
 private:
-    void onMouseMove(int px, int py);
+    void onMouseMove(int px, int py, std::uint32_t keys);
     bool onLeftButtonDown(int px, int py);
     bool onLeftButtonUp(int px, int py);
     void onWheel(int delta, int px, int py);
@@ -204,6 +204,9 @@ private:
     int m_pressedButton = 0;
     int m_level = 0;
     video_layout::HelpPair m_help;
+    bool m_movePending = false;  // pressed in the video area, not moved yet
+    int m_pressX = 0;
+    int m_pressY = 0;
     bool m_placementPending = false;
     bool m_placeAtNextSize = false;  // a full-screen switch: the next size is placed at once
     std::uint32_t m_lastResizeMs = 0;
