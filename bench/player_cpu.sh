@@ -52,7 +52,7 @@ else
     mpv_ao=null
 fi
 # Nanoseconds on the CPU, summed over the process's threads.
-cpu_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2> /dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status" 2> /dev/null || echo 0; }
 
 # measure NAME FROM TO COMMAND...: CPU seconds between FROM and TO seconds

@@ -62,6 +62,12 @@ struct PipelineState {
     GstElement* videoSink = nullptr;
     int targetWidth = 0;  // 0: the decoded size
     int targetHeight = 0;
+    // The decoded picture's size and pixel aspect, from the caps that reach
+    // the scaler (0 until they do).
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    int aspectNum = 1;
+    int aspectDen = 1;
     // Frames skipped for lateness, by the element that reported them (its
     // count is cumulative).
     std::vector<std::pair<GstObject*, std::uint64_t>> lateBy;
@@ -108,7 +114,11 @@ struct PipelineState {
 
     GstElement* makeVideoOutput();
     static GstCaps* videoCaps(int width, int height);
+    // The caps for the picture fitted into the target at its display
+    // aspect (guarded by `lock`).
+    GstCaps* fittedCaps() const;
     void applyVideoSize();
+    static GstPadProbeReturn onScalerCaps(GstPad* pad, GstPadProbeInfo* info, gpointer data);
 
     static GstFlowReturn onVideoSample(GstAppSink* sink, gpointer data);
     static GstFlowReturn onVideoPreroll(GstAppSink* sink, gpointer data);

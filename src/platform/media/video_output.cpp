@@ -69,6 +69,62 @@ GstCaps* PipelineState::videoCaps(int width, int height) {
     return caps;
 }
 
+// The picture itself at the largest size the target holds: the window
+// centres it on black, so the scaler neither converts nor the window copies
+// the borders of every frame. Before the decoded size is known the target
+// is asked for whole, and the scaler adds the borders.
+GstCaps* PipelineState::fittedCaps() const {
+    if (targetWidth <= 0 || targetHeight <= 0 || decodedWidth <= 0 || decodedHeight <= 0) {
+        return videoCaps(targetWidth, targetHeight);
+    }
+    const std::int64_t displayW = static_cast<std::int64_t>(decodedWidth) * aspectNum;
+    const std::int64_t displayH = static_cast<std::int64_t>(decodedHeight) * aspectDen;
+    std::int64_t w = targetWidth;
+    std::int64_t h = targetHeight;
+    if (targetWidth * displayH > targetHeight * displayW) {
+        w = (targetHeight * displayW + displayH / 2) / displayH;
+    } else {
+        h = (targetWidth * displayH + displayW / 2) / displayW;
+    }
+    return videoCaps(static_cast<int>(std::clamp<std::int64_t>(w, 1, targetWidth)),
+                     static_cast<int>(std::clamp<std::int64_t>(h, 1, targetHeight)));
+}
+
+GstPadProbeReturn PipelineState::onScalerCaps(GstPad*, GstPadProbeInfo* info, gpointer data) {
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (event == nullptr || GST_EVENT_TYPE(event) != GST_EVENT_CAPS) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstCaps* caps = nullptr;
+    gst_event_parse_caps(event, &caps);
+    auto* self = static_cast<PipelineState*>(data);
+    GstVideoInfo decoded;
+    if (caps == nullptr || !gst_video_info_from_caps(&decoded, caps)) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstElement* format = nullptr;
+    GstCaps* fitted = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->decodedWidth = GST_VIDEO_INFO_WIDTH(&decoded);
+        self->decodedHeight = GST_VIDEO_INFO_HEIGHT(&decoded);
+        self->aspectNum = std::max(1, GST_VIDEO_INFO_PAR_N(&decoded));
+        self->aspectDen = std::max(1, GST_VIDEO_INFO_PAR_D(&decoded));
+        if (self->videoFormat != nullptr) {
+            format = GST_ELEMENT(gst_object_ref(self->videoFormat));
+            fitted = self->fittedCaps();
+        }
+    }
+    // Set before the scaler sees the new caps, so it negotiates the fitted
+    // size at once.
+    if (format != nullptr) {
+        g_object_set(format, "caps", fitted, nullptr);
+        gst_caps_unref(fitted);
+        gst_object_unref(format);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
 GstElement* PipelineState::makeVideoOutput() {
     GstElement* sink = gst_element_factory_make("appsink", nullptr);
     GstElement* format = gst_element_factory_make("capsfilter", nullptr);
@@ -82,7 +138,17 @@ GstElement* PipelineState::makeVideoOutput() {
         return nullptr;
     }
     // The scaler keeps the display aspect and fills the rest with black.
+    // Chroma is taken as it lies and nothing is dithered: for a picture
+    // scaled down into a window both cost a third of the conversion and
+    // show no difference at 8 bits a channel.
     g_object_set(scaler, "add-borders", TRUE, nullptr);
+    gst_util_set_object_arg(G_OBJECT(scaler), "chroma-mode", "none");
+    gst_util_set_object_arg(G_OBJECT(scaler), "dither", "none");
+    GstPad* scalerSink = gst_element_get_static_pad(scaler, "sink");
+    if (scalerSink != nullptr) {
+        gst_pad_add_probe(scalerSink, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, onScalerCaps, this, nullptr);
+        gst_object_unref(scalerSink);
+    }
     GstCaps* any = videoCaps(0, 0);
     g_object_set(sink, "caps", any, "sync", TRUE, "max-buffers", 1u, "drop", TRUE, "qos", TRUE, "max-lateness",
                  static_cast<gint64>(kMaxLatenessNs), nullptr);
@@ -95,31 +161,28 @@ GstElement* PipelineState::makeVideoOutput() {
         std::lock_guard<std::mutex> guard(lock);
         videoFormat = format;
         videoSink = sink;
-        GstCaps* caps = videoCaps(targetWidth, targetHeight);
+        GstCaps* caps = fittedCaps();
         g_object_set(format, "caps", caps, nullptr);
         gst_caps_unref(caps);
     }
-    return makeChainBin(nullptr, {gst_element_factory_make("queue", nullptr), scaler, format, sink});
+    // No queue of its own: the decoder's output already comes from one (the
+    // demuxer's queue or decodebin's multiqueue).
+    return makeChainBin(nullptr, {scaler, format, sink});
 }
 
 void PipelineState::applyVideoSize() {
     GstElement* format = nullptr;
-    int w = 0;
-    int h = 0;
+    GstCaps* caps = nullptr;
     {
         std::lock_guard<std::mutex> guard(lock);
-        if (videoFormat != nullptr) {
-            format = GST_ELEMENT(gst_object_ref(videoFormat));
+        if (videoFormat == nullptr) {
+            return;
         }
-        w = targetWidth;
-        h = targetHeight;
-    }
-    if (format == nullptr) {
-        return;
+        format = GST_ELEMENT(gst_object_ref(videoFormat));
+        caps = fittedCaps();
     }
     // The capsfilter asks upstream to renegotiate; the scaler answers at the
     // next frame.
-    GstCaps* caps = videoCaps(w, h);
     g_object_set(format, "caps", caps, nullptr);
     gst_caps_unref(caps);
     gst_object_unref(format);
@@ -267,6 +330,10 @@ void PipelineState::releaseVideo() {
     std::lock_guard<std::mutex> guard(lock);
     videoFormat = nullptr;
     videoSink = nullptr;
+    decodedWidth = 0;
+    decodedHeight = 0;
+    aspectNum = 1;
+    aspectDen = 1;
     lateBy.clear();
 }
 

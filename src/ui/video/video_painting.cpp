@@ -32,7 +32,7 @@ void VideoWindow::PaintBackground() {
 
 void VideoWindow::paintFullScreen() {
     if (canvas.empty() || canvas.width != width || canvas.height != height) {
-        ResizeCanvas();
+        plainCanvas();
     }
     if (canvas.empty()) {
         return;
@@ -45,28 +45,32 @@ void VideoWindow::paintFullScreen() {
     Present();
 }
 
-// The last frame into the video area: copied row by row when it has the
-// area's size (the pipeline scales to it), else fitted into it, which
-// happens only until the pipeline follows a new size.
-void VideoWindow::drawFrame() {
+// The last frame into the video area. The pipeline scales the picture to
+// fit the area, so it is copied row by row, centred, over the black the
+// area was filled with; a frame of another size (until the pipeline follows
+// a new one) is fitted into the area here.
+ImageRect VideoWindow::drawFrame() {
     const VideoFrame& f = m_lastFrame.frame();
     const ImageRect area = videoArea();
-    if (f.pixels == nullptr || canvas.empty() || area.width <= 0 || area.height <= 0) {
-        return;
+    if (f.pixels == nullptr || canvas.empty() || area.width <= 0 || area.height <= 0 ||
+        area.left + area.width > canvas.width || area.top + area.height > canvas.height) {
+        return area;
     }
-    if (f.width == area.width && f.height == area.height && area.left + area.width <= canvas.width &&
-        area.top + area.height <= canvas.height) {
+    const bool fitted =
+        f.width <= area.width && f.height <= area.height && (f.width == area.width || f.height == area.height);
+    if (fitted) {
+        const int left = area.left + (area.width - f.width) / 2;
+        const int top = area.top + (area.height - f.height) / 2;
         const auto rowBytes = static_cast<std::size_t>(f.width) * 4;
         for (int r = 0; r < f.height; ++r) {
-            std::memcpy(canvas.Row(area.top + r) + area.left, f.pixels + static_cast<std::ptrdiff_t>(r) * f.stride,
-                        rowBytes);
+            std::memcpy(canvas.Row(top + r) + left, f.pixels + static_cast<std::ptrdiff_t>(r) * f.stride, rowBytes);
         }
-        return;
+        return {left, top, f.width, f.height};
     }
     canvas.SetPen(0xFF000000);
     canvas.FillRect(area.left, area.top, area.width, area.height);
     if (f.width <= 0 || f.height <= 0 || !m_scaled.CreateImage(f.width, f.height, false)) {
-        return;
+        return area;
     }
     for (int r = 0; r < f.height; ++r) {
         std::memcpy(m_scaled.Row(r), f.pixels + static_cast<std::ptrdiff_t>(r) * f.stride,
@@ -85,6 +89,7 @@ void VideoWindow::drawFrame() {
     canvas.StretchBlit(m_scaled, area.left + (area.width - w) / 2, area.top + (area.height - h) / 2, std::max(w, 1),
                        std::max(h, 1));
     canvas.resetClip();
+    return area;
 }
 
 void VideoWindow::composeVideoArea() {

@@ -73,7 +73,7 @@ bool VideoWindow::create(CWindowBase* owner, const ui::Rect& mainRect, const ui:
         return false;
     }
     SetSystemButtons(4);
-    ResizeCanvas();
+    plainCanvas();
     ApplySizeLimits();
     AcceptFiles(true);
     const ImageRect lyricRect = lyricArea();
@@ -301,8 +301,7 @@ void VideoWindow::tick() {
     }
     if (videoVisible()) {
         if (indicator) {
-            drawFrame();
-            drawIndicator();
+            composeVideoArea();  // the read-out may lie on the black beside the picture
             present(videoArea());
         }
         return;
@@ -341,6 +340,8 @@ void VideoWindow::takeFrame() {
         return;
     }
     const bool wasVisible = videoVisible();
+    const bool sameSize = !m_lastFrame.empty() && m_lastFrame.frame().width == frame.frame().width &&
+                          m_lastFrame.frame().height == frame.frame().height;
     m_lastFrame = std::move(frame);
     if (!show) {
         return;
@@ -349,11 +350,16 @@ void VideoWindow::takeFrame() {
         Repaint();  // the cover and the panel give way
         return;
     }
-    drawFrame();
-    if (!m_fullScreen) {
+    if (!sameSize) {
+        composeVideoArea();  // the black around the picture changes too
+        present(videoArea());
+    } else if (m_fullScreen) {
+        present(drawFrame());  // the black around it stays
+    } else {
+        drawFrame();
         drawIndicator();
+        present(videoArea());
     }
-    present(videoArea());
 }
 
 // ---------------------------------------------------------------- input
@@ -547,7 +553,15 @@ void VideoWindow::onMoved() {
     }
 }
 
+// The canvas keeps its top row first, so presenting a frame is one copy of
+// its rows to the screen and no turning upright.
+void VideoWindow::plainCanvas() {
+    canvas.SetSurfaceBacked(false);
+    canvas.CreateImage(width, height, false);
+}
+
 void VideoWindow::onResized() {
+    plainCanvas();
     const ImageRect lyricRect = lyricArea();
     setPanelSurface(m_lyrics, &canvas, {lyricRect.left, lyricRect.top, lyricRect.width, lyricRect.height});
     m_lastResizeMs = m_clock.nowMs();

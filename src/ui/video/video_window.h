@@ -160,7 +160,8 @@ private:
     int contentRight() const { return width - 4; }
 
     void takeFrame();
-    void drawFrame();
+    // The rectangle the frame was drawn into.
+    ImageRect drawFrame();
     void composeVideoArea();
     void composeLyricArea();
     void composeCoverBand();
@@ -168,6 +169,7 @@ private:
     void drawButtons();
     void paintFullScreen();
     void present(const ImageRect& r);
+    void plainCanvas();
     void applyFullScreen(bool on);
     void checkCoverSet();
 
