@@ -116,6 +116,8 @@ public:
     void showVideo(bool) override {}
     bool isFullScreen() const override { return false; }
     void toggleFullScreen() override {}
+    void setVideoListener(std::function<void()>) override {}
+    bool takeVideoFrame(HeldVideoFrame&, bool) override { return false; }
     void scopeSnapshot(ScopeSnapshot& destination) override {
         const double f = 0.02 + 0.01 * std::sin(static_cast<double>(position) * 1e-7);
         for (std::size_t i = 0; i < destination.size(); ++i) {

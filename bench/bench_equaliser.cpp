@@ -63,6 +63,8 @@ public:
     void showVideo(bool) override {}
     bool isFullScreen() const override { return false; }
     void toggleFullScreen() override {}
+    void setVideoListener(std::function<void()>) override {}
+    bool takeVideoFrame(HeldVideoFrame&, bool) override { return false; }
     void scopeSnapshot(ScopeSnapshot& d) override { d = snapshot; }
     void setEqualizerEnabled(bool) override {}
     void setPreamp(float) override {}

@@ -59,5 +59,40 @@ PY
 # seconds of a quiet tone at the CD rate, mono to stay small.
 ff -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=8" -af volume=0.1 "${exact[@]}" -c:a flac \
     -sample_fmt s16 "$out/cue_image.flac"
+# The video window's cases, one second each: solid red, green and blue bars
+# (the byte order of the pixels), a 1 x 1 and a 4096 x 2304 picture, an odd
+# size, a size change inside the stream (two MPEG-1 clips one after the
+# other), a video stream no decoder knows (its four-character code
+# replaced), a video without sound and a single picture over two seconds of
+# sound.
+bars="color=c=red:s=22x48:r=25:d=1[r];color=c=lime:s=22x48:r=25:d=1[g];color=c=blue:s=20x48:r=25:d=1[b]"
+ff "${tone[@]}" -filter_complex "$bars;[r][g][b]hstack=inputs=3,format=yuvj444p[v]" -map "[v]" -map 0:a -ac 2 \
+    "${exact[@]}" -c:v mjpeg -q:v 2 -c:a libmp3lame -b:a 64k -shortest "$out/bars.avi"
+ff -f lavfi -i "color=c=0x20c040:size=2x2:rate=25:duration=1,scale=1:1" "${tone[@]}" -ac 2 "${exact[@]}" -c:v ffv1 \
+    -c:a libopus -b:a 32k -shortest "$out/tiny.mkv"
+ff -f lavfi -i "color=c=0x2040c0:size=4096x2304:rate=2:duration=1" "${tone[@]}" -ac 2 "${exact[@]}" -c:v mjpeg \
+    -q:v 31 -c:a libopus -b:a 32k -shortest "$out/huge.mkv"
+ff -f lavfi -i "testsrc=size=63x47:rate=25:duration=1" "${tone[@]}" -ac 2 "${exact[@]}" -c:v ffv1 -c:a libopus \
+    -b:a 32k -shortest "$out/odd.mkv"
+scratch=$(mktemp -d)
+for size in 64x48 96x64; do
+    ff -f lavfi -i "testsrc=size=$size:rate=25:duration=0.6" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=0.6" \
+        -ac 2 "${exact[@]}" -c:v mpeg1video -b:v 200k -c:a mp2 -b:a 128k -shortest -f mpeg "$scratch/$size.mpg"
+done
+printf "file '%s'\n" "$scratch/64x48.mpg" "$scratch/96x64.mpg" > "$scratch/parts.txt"
+ff -f concat -safe 0 -i "$scratch/parts.txt" -c copy "${exact[@]}" -f mpeg "$out/resize.mpg"
+ff "${picture[@]}" "${tone[@]}" -ac 2 "${exact[@]}" -c:v mjpeg -q:v 10 -c:a libmp3lame -b:a 64k -shortest \
+    "$scratch/known.avi"
+/usr/bin/python3 - "$scratch/known.avi" "$out/undecodable.avi" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+open(sys.argv[2], "wb").write(data.replace(b"MJPG", b"ZZZZ"))
+PY
+rm -r "$scratch"
+ff "${picture[@]}" "${exact[@]}" -c:v mjpeg -q:v 10 "$out/silent.mkv"
+ff -f lavfi -i "testsrc=size=64x48:rate=25:duration=0.04" -f lavfi -i "sine=frequency=440:sample_rate=44100:duration=2" \
+    -ac 2 "${exact[@]}" -c:v mjpeg -q:v 10 -c:a libopus -b:a 32k "$out/still.mkv"
+
 (cd "$out" && sha256sum tone.wav tone48.flac empty.wav tone.wma clip.avi clip.mpg tone.opus tone.oga tone.m4a \
-    tone.m4b tone.mp4 tone.aac tone.mka clip.mkv tone.webm tone.wv tone.dsf cue_image.flac > SHA256SUMS)
+    tone.m4b tone.mp4 tone.aac tone.mka clip.mkv tone.webm tone.wv tone.dsf bars.avi tiny.mkv huge.mkv odd.mkv resize.mpg \
+    undecodable.avi silent.mkv still.mkv cue_image.flac > SHA256SUMS)

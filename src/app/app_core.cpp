@@ -58,6 +58,7 @@ void AppCore::addViews(PlayerViews windows) {
     v.reapplyEqualizer = both(v.reapplyEqualizer, std::move(windows.reapplyEqualizer));
     v.seeked = both(v.seeked, std::move(windows.seeked));
     v.nothingToPlay = both(v.nothingToPlay, std::move(windows.nothingToPlay));
+    v.placeVideo = both(v.placeVideo, std::move(windows.placeVideo));
     m_controller.setViews(std::move(v));
 }
 
@@ -141,11 +142,11 @@ void AppCore::shutDown() {
 void AppCore::tick() {
     m_controller.tick();
     tickLookup();
+    m_nowPlaying.pollLyricsReady();
+    m_nowPlaying.pollInfoReady();
+    m_lyrics.poll();
 }
 
 void AppCore::tickLookup() {
     lookupTick();
-    m_nowPlaying.pollLyricsReady();
-    m_nowPlaying.pollInfoReady();
-    m_lyrics.poll();
 }

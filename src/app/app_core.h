@@ -34,10 +34,11 @@ public:
     // the current item's user data and the lyric offset.
     void shutDown();
     // The periodic work that exists without windows, every 40 ms: the
-    // controller, then the lookup.
+    // controller, the lookup, and the lyrics and pictures it delivered for
+    // the playing track.
     void tick();
-    // The online lookup's queue and the lyrics it delivered (the windowed
-    // player runs it after its windows' work).
+    // The online lookup's queue alone: the windowed player runs it after its
+    // windows' work, and its video window takes in what it delivered.
     void tickLookup();
 
     // The windows' share of what the controller tells its views; each call

@@ -15,6 +15,7 @@
 #include "ui/player/player_window.h"
 #include "ui/lists/list_manager_window.h"
 #include "ui/playlist/playlist_window.h"
+#include "ui/video/video_window.h"
 #include "player/cover_set.h"
 #include "toolkit/busy_indicator.h"
 #include "library/file_filters.h"
@@ -83,6 +84,7 @@ public:
 
 private:
     void createWindows(const std::vector<std::string>& files);
+    void createVideoWindow();
     void createPlaylistWindow();
     void createListManager(const std::vector<std::string>& files);
     void toggleListWindow();
@@ -106,6 +108,7 @@ private:
     AppCore m_core;
     OwnerWindow m_owner;
     std::unique_ptr<PlayerWindow> m_player;
+    std::unique_ptr<VideoWindow> m_video;
     std::unique_ptr<PlaylistWindow> m_playlistWindow;
     std::unique_ptr<ListManager> m_lists;
     std::unique_ptr<ListManagerWindow> m_listWindow;
@@ -212,6 +215,25 @@ void DesktopApp::createWindows(const std::vector<std::string>& files) {
             m_owner.Follow(x, y, w, h);
         }
         windowGroup().MainWindowMoved(*m_player);
+        if (m_video) {
+            m_video->followMain({x, y, w, h});
+        }
+    };
+    hooks.toggleVideoJoin = [this] {
+        if (m_video) {
+            m_video->toggleAttached();
+        }
+    };
+    hooks.videoWindowAttached = [this] { return m_video && m_video->attached(); };
+    hooks.repaintVideoWindow = [this] {
+        if (m_video && m_video->Exists() && m_video->IsVisible()) {
+            m_video->Repaint();
+        }
+    };
+    hooks.toggleInformationWindow = [this] {
+        if (m_video) {
+            m_video->toggleShown();
+        }
     };
     hooks.toggleListWindow = [this] { toggleListWindow(); };
     hooks.listWindowVisible = [this] {
@@ -235,6 +257,11 @@ void DesktopApp::createWindows(const std::vector<std::string>& files) {
     };
     // Playback moved on or a length was measured: the list manager follows.
     mine.refreshLists = [this] { listsChanged(); };
+    mine.placeVideo = [this] {
+        if (m_video) {
+            m_video->placeVideo();
+        }
+    };
     // Remote controls follow a jump instead of extrapolating the old position.
     mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
     // Every new graph hears the equaliser as the window shows it.
@@ -253,6 +280,7 @@ void DesktopApp::createWindows(const std::vector<std::string>& files) {
     m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
     m_help->setAreaWindow(kHelpAreaMain, m_player.get());
     m_help->setAreaWindow(kHelpAreaExtension, &m_player->extension());
+    createVideoWindow();
     createPlaylistWindow();
     createListManager(files);
 
@@ -291,6 +319,61 @@ void DesktopApp::createWindows(const std::vector<std::string>& files) {
         setTopmost(true);
     }
     m_player->Activate();
+}
+
+void DesktopApp::createVideoWindow() {
+    m_video = std::make_unique<VideoWindow>(m_core.graph(), m_core.controller(), m_core.lyrics(), &m_core.nowPlaying());
+    VideoWindowHooks hooks;
+    hooks.showHelp = ::showHelp;
+    hooks.minimizeApplication = [this] { m_modes->minimise(); };
+    hooks.closePlayer = [this] { requestClose(); };
+    hooks.closing = [this] { m_player->invalidate(); };
+    hooks.mainRect = [this] { return ui::Rect{m_player->x, m_player->y, m_player->width, m_player->height}; };
+    hooks.mainVisible = [this] { return m_player->Exists() && m_player->IsVisible(); };
+    hooks.placeMainWindow = [this](const ui::Rect& r) { m_player->SetRect(r.x, r.y, r.w, PlayerWindow::kHeight); };
+    // Video-only mode: the owner window (the task-bar entry) stands where
+    // the video window does.
+    hooks.showMainWindow = [this](bool show) {
+        ExtensionPanel& panel = m_player->extension();
+        if (!show) {
+            m_player->Hide(true);
+            panel.Hide(false);
+            return;
+        }
+        m_player->Show();
+        if (panel.Exists() && panel.currentHeight() > 1) {
+            panel.ShowWithoutActivation();
+        }
+        m_player->invalidate();
+    };
+    hooks.placeOwner = [this](const ui::Rect& r) { m_owner.Follow(r.x, r.y, r.w, r.h); };
+    hooks.repaintMainWindow = [this] { m_player->invalidate(); };
+    hooks.dropFiles = [this](const std::vector<std::string>& paths) { m_player->dropFiles(paths); };
+    hooks.wheel = [this](int notches) {
+        const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(notches * 120));
+        SendWindowMessage(m_player->handle, kMsgMouseWheel, static_cast<std::uintptr_t>(delta) << 16, 0);
+    };
+    m_video->setHooks(std::move(hooks));
+    // Its saved place and shown flag; attached, it stands on the main window
+    // at the saved height.
+    ui::Rect main{m_player->x, m_player->y, m_player->width, m_player->height};
+    const bool shown = RestoreWindowPosition(*m_video, VideoWindow::defaultRect(main),
+                                             {video_layout::kMinWidth, video_layout::kMinHeight, 0, 0});
+    const ui::Rect saved{m_video->x, m_video->y, m_video->width, m_video->height};
+    if (settings().videoWindowLocked && shown) {
+        // Attached, it stands above the main window: on a small screen the
+        // main window moves down so that both stay in the work area.
+        const ui::Rect work = GetWorkArea();
+        const int top = main.y - saved.h + 1;
+        if (top < work.y) {
+            const int lowest = work.y + work.h - PlayerWindow::kHeight;
+            main.y = std::max(work.y, std::min(main.y + work.y - top, lowest));
+            m_player->SetRect(main.x, main.y, main.w, main.h);
+            m_owner.Follow(main.x, main.y, main.w, main.h);
+        }
+    }
+    m_video->create(&m_owner, main, &saved, shown);
+    m_help->setAreaWindow(kHelpAreaVideo, m_video.get());
 }
 
 void DesktopApp::createPlaylistWindow() {
@@ -457,6 +540,13 @@ void DesktopApp::joinGroup() {
     GroupMember bar;
     bar.resetPosition = [] { settings().minibarW = 0; };  // placed at the player next time
     group.add(GroupRole::MiniBar, *m_miniBar, std::move(bar));
+    GroupMember video;
+    video.wheel = [this](int steps) { m_player->wheelSteps(steps); };
+    video.defaultRect = [this] { return VideoWindow::defaultRect({m_player->x, m_player->y, m_player->width, m_player->height}); };
+    video.resetPosition = [this] { m_video->resetPosition(); };
+    video.docksAsMain = [this] { return m_video->attached(); };
+    video.modeRects = true;
+    group.add(GroupRole::Video, *m_video, std::move(video));
     GroupMember playlist;
     playlist.wheel = [this](int steps) { m_playlistWindow->view().wheel(steps * 120); };
     playlist.defaultRect = [this] { return PlaylistWindow::defaultRect(m_player->x, m_player->y); };
@@ -634,7 +724,8 @@ bool DesktopApp::quiet() {
     return !m_shutDown && !m_closePending && m_pendingPlay < 0 && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
            !m_core.graph().isRunning() && !lookupBusy() && !m_volume->Exists() && !m_help->isShown() &&
            !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating()) &&
-           !(m_listWindow && m_listWindow->animating()) && !(m_equalizer && m_equalizer->animating());
+           !(m_listWindow && m_listWindow->animating()) && !(m_equalizer && m_equalizer->animating()) &&
+           !(m_video && m_video->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {
@@ -710,6 +801,9 @@ void DesktopApp::runTickWork() {
     if (m_player->IsVisible()) {
         m_player->extensionTick();
     }
+    if (m_video) {
+        m_video->tick();
+    }
     m_listWindow->tick();
     m_playlistWindow->tick();
     if (m_equalizer) {
@@ -721,8 +815,8 @@ void DesktopApp::runTickWork() {
     m_miniBar->tick();
     m_core.tickLookup();
     // The face shows the picture the cover set shows.
-    if (coverSet().generation() != m_faceCover) {
-        m_faceCover = coverSet().generation();
+    if (coverSet().shownGeneration() != m_faceCover) {
+        m_faceCover = coverSet().shownGeneration();
         const CImage32* shown = coverSet().shown();
         m_player->setPicture(shown != nullptr ? *shown : CImage32());
     }
@@ -730,7 +824,9 @@ void DesktopApp::runTickWork() {
         m_player->tick();
     }
     publishState();
-    m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
+    if (!(m_video && m_video->videoOnly())) {
+        m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
+    }
 }
 
 void DesktopApp::requestClose() {
@@ -804,6 +900,9 @@ void DesktopApp::runShutdown() {
     }
     if (m_listWindow) {
         m_listWindow->DestroyPlatformWindow();
+    }
+    if (m_video) {
+        m_video->DestroyPlatformWindow();
     }
     if (m_player) {
         m_player->extension().DestroyPlatformWindow();

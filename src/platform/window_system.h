@@ -39,7 +39,14 @@ enum class TopLevelKind {
     ShadowDoubleClick,  // "POPUP_SHADOW_DBLCLK_CLASS"
 };
 
-enum class CursorShape { Arrow, SizeWestEast, SizeNorthSouth, SizeNorthWestSouthEast, SizeNorthEastSouthWest };
+enum class CursorShape {
+    Arrow,
+    SizeWestEast,
+    SizeNorthSouth,
+    SizeNorthWestSouthEast,
+    SizeNorthEastSouthWest,
+    Hand,  // a hand holding what it drags (the lyric panel)
+};
 
 // Edge codes shared with the frame's drag mode: 1 left, 2 right, 3 top,
 // 4 bottom, 5 top-left, 6 top-right, 7 bottom-left, 8 bottom-right.
@@ -168,6 +175,10 @@ public:
     virtual void restore() = 0;
     virtual bool isMaximized() const = 0;
     virtual bool isMinimized() const = 0;
+    // The window covers its whole screen, above the desktop's panels; off
+    // brings back the rectangle it had before.
+    virtual void setFullScreen(bool on) = 0;
+    virtual bool isFullScreen() const = 0;
     virtual void acceptFileDrops(bool accept) = 0;
     // Drop targets inside the window want every drag (not only file drops).
     virtual void acceptDrags(bool accept);

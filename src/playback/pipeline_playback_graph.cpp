@@ -4,6 +4,7 @@
 #include <iterator>
 #include <utility>
 
+#include "core/diag_log.h"
 #include "io/file_reader.h"
 #include "playback/adts_duration.h"
 #include "io/regular_file.h"
@@ -47,9 +48,16 @@ void PipelinePlaybackGraph::setWavOutput(const std::string& path) {
     m_wavOutput = path;
 }
 
-void PipelinePlaybackGraph::setVideoFrameHandler(VideoFrameHandler handler) {
-    m_videoHandler = std::move(handler);
-    m_pipeline.setVideoFrameHandler(m_videoHandler);
+void PipelinePlaybackGraph::setVideoListener(std::function<void()> frameWaiting) {
+    m_pipeline.setVideoListener(std::move(frameWaiting));
+}
+
+bool PipelinePlaybackGraph::takeVideoFrame(HeldVideoFrame& frame, bool shown) {
+    if (m_audioOnly || !m_pipeline.takeVideoFrame(frame)) {
+        return false;
+    }
+    ++(shown ? m_framesShown : m_framesHidden);
+    return true;
 }
 
 DecodedWaveStream* PipelinePlaybackGraph::streamFor(GraphRoute route) {
@@ -78,7 +86,8 @@ bool PipelinePlaybackGraph::open(const std::string& path) {
     }
     m_path = path;
     m_pipeline.setAudioSinkKind(m_sinkKind);
-    m_pipeline.setVideoFrameHandler(m_videoHandler);
+    // A video stream starts at the size the window last asked for.
+    m_pipeline.setVideoSize(m_videoRect[2], m_videoRect[3]);
     m_scopeElement = m_pipeline.addTap(m_scopeAdapter, "Audio Scope");
     m_transformElement = m_pipeline.addTransform(m_transformAdapter, "Audio TransForm");
     m_renderer = m_wavOutput.empty() ? m_pipeline.addAudioRenderer("Audio Renderer")
@@ -185,6 +194,9 @@ bool PipelinePlaybackGraph::buildAudioChain(MediaElement from) {
 void PipelinePlaybackGraph::close() {
     if (m_pipeline.exists()) {
         m_pipeline.stop();
+        if (!m_audioOnly) {
+            logVideoCounts();
+        }
     }
     m_pipeline.destroy();
     m_transformElement = {};
@@ -201,6 +213,19 @@ void PipelinePlaybackGraph::close() {
     m_videoHeight = 0;
     m_videoShown = false;
     m_fullScreen = false;
+    m_framesShown = 0;
+    m_framesHidden = 0;
+}
+
+// What became of the file's frames: shown, or dropped for lateness (by the
+// sink or a decoder catching up) or replaced in the mailbox before the
+// window took them.
+void PipelinePlaybackGraph::logVideoCounts() {
+    const VideoCounts c = m_pipeline.videoCounts();
+    logMessage("video: %llu frames shown, %llu taken while hidden, %llu dropped (%llu late, %llu overwritten)",
+               static_cast<unsigned long long>(m_framesShown), static_cast<unsigned long long>(m_framesHidden),
+               static_cast<unsigned long long>(c.late + c.overwritten), static_cast<unsigned long long>(c.late),
+               static_cast<unsigned long long>(c.overwritten));
 }
 
 void PipelinePlaybackGraph::run() {
@@ -280,14 +305,16 @@ void PipelinePlaybackGraph::setVolume(int hundredthsOfDb) {
     m_pipeline.setVolume(m_volume);
 }
 
-// The video window draws the frames itself; the graph only remembers where
-// and whether they are wanted, and does nothing for audio-only files.
+// The video window draws the frames itself; the pipeline scales them to the
+// size it shows. The place is remembered for the next file even while an
+// audio file plays, which makes no video calls.
 void PipelinePlaybackGraph::placeVideo(int x, int y, int width, int height) {
+    m_videoRect[0] = x;
+    m_videoRect[1] = y;
+    m_videoRect[2] = width;
+    m_videoRect[3] = height;
     if (!m_audioOnly) {
-        m_videoRect[0] = x;
-        m_videoRect[1] = y;
-        m_videoRect[2] = width;
-        m_videoRect[3] = height;
+        m_pipeline.setVideoSize(width, height);
     }
 }
 

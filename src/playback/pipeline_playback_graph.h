@@ -53,8 +53,13 @@ public:
     bool isFullScreen() const override { return m_fullScreen; }
     void toggleFullScreen() override;
     bool videoShown() const { return m_videoShown; }
-    // Decoded video frames (RGBx) go here, on a streaming thread.
-    void setVideoFrameHandler(VideoFrameHandler handler);
+    void setVideoListener(std::function<void()> frameWaiting) override;
+    bool takeVideoFrame(HeldVideoFrame& frame, bool shown) override;
+    // The video output's counts for the open file; frames taken to be shown
+    // and taken while the window was hidden.
+    VideoCounts videoCounts() const { return m_pipeline.videoCounts(); }
+    std::uint64_t framesShown() const { return m_framesShown; }
+    std::uint64_t framesHidden() const { return m_framesHidden; }
 
     void scopeSnapshot(ScopeSnapshot& destination) override;
     void setEqualizerEnabled(bool enabled) override { m_transform.setEqualizerEnabled(enabled); }
@@ -74,6 +79,7 @@ private:
     bool buildAudioChain(MediaElement from);
     void armStreams();
     bool rebuildForSeek();
+    void logVideoCounts();
 
     MediaPipeline m_pipeline;
     AudioSinkKind m_sinkKind = AudioSinkKind::Auto;
@@ -97,7 +103,6 @@ private:
     MediaElement m_transformElement;
     MediaElement m_scopeElement;
     MediaElement m_renderer;
-    VideoFrameHandler m_videoHandler;
 
     std::string m_path;
     int m_volume = 0;             // the last volume set, hundredths of a decibel
@@ -109,4 +114,6 @@ private:
     bool m_videoShown = false;
     int m_videoRect[4] = {0, 0, 0, 0};
     bool m_fullScreen = false;
+    std::uint64_t m_framesShown = 0;
+    std::uint64_t m_framesHidden = 0;
 };

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
+#include "platform/media/media_pipeline.h"
 #include "playback/audio_scope_filter.h"
 
 // Playback of one media file: open it, run, hold (pause), seek, positions and
@@ -38,10 +40,20 @@ public:
     virtual bool audioOnly() const = 0;
     virtual int videoWidth() const = 0;
     virtual int videoHeight() const = 0;
+    // Where the video window shows the picture (its video area, or the
+    // screen in full screen): frames come scaled to that size. Remembered
+    // for the next file; nothing happens for an audio-only graph.
     virtual void placeVideo(int x, int y, int width, int height) = 0;
     virtual void showVideo(bool show) = 0;
     virtual bool isFullScreen() const = 0;
     virtual void toggleFullScreen() = 0;
+    // Decoded frames: `frameWaiting` runs on a streaming thread whenever a
+    // frame arrives in the empty one-frame mailbox (it posts a message and
+    // returns); the video window then takes the frame on the user-interface
+    // thread. `shown` tells whether it will be drawn, for the counts the
+    // log gets when the file closes.
+    virtual void setVideoListener(std::function<void()> frameWaiting) = 0;
+    virtual bool takeVideoFrame(HeldVideoFrame& frame, bool shown) = 0;
 
     // Zeros when there is no scope.
     virtual void scopeSnapshot(ScopeSnapshot& destination) = 0;

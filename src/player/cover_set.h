@@ -14,7 +14,8 @@
 // faintly, halved and centred on black), else the built-in default picture.
 // One set for the process. The shown index is the picture the displays
 // show (the playlist's cover row and the main window's face); it is 0 after
-// every gathering until something cycles through the set.
+// every gathering until the video window's cover display cycles through the
+// set.
 // User-interface thread only.
 class CoverSet {
 public:
@@ -30,18 +31,27 @@ public:
     void removeAt(int index);
 
     int shownIndex() const { return m_shown; }
-    void setShownIndex(int index) { m_shown = index; }
+    void setShownIndex(int index) {
+        if (index != m_shown) {
+            m_shown = index;
+            ++m_shownChanges;
+        }
+    }
     // The picture at the shown index, or null while the set holds none there.
     const CImage32* shown() const;
     // Counts every gathering and clearing, so a display knows when to take a
     // new copy without being told.
     std::uint32_t generation() const { return m_generation; }
     void touch() { ++m_generation; }
+    // Counts those and every change of the shown index: what the displays
+    // of the shown picture watch.
+    std::uint32_t shownGeneration() const { return m_generation + m_shownChanges; }
 
 private:
     std::vector<CImage32> m_images;
     int m_shown = 0;
     std::uint32_t m_generation = 0;
+    std::uint32_t m_shownChanges = 0;
 };
 
 CoverSet& coverSet();

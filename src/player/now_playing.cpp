@@ -43,21 +43,24 @@ void NowPlaying::forget() {
     m_shownRating = 0;
 }
 
-void NowPlaying::pollInfoReady() {
+bool NowPlaying::pollInfoReady() {
     if (m_path.empty() || !trackSignals().readyForCurrent(TrackSignals::infoReady)) {
-        return;
+        return false;
     }
     // Cleared here, or lookupBusy() would stay true until the track changes.
     trackSignals().clear(TrackSignals::infoReady);
     gatherCover(m_item);
+    return true;
 }
 
-void NowPlaying::pollLyricsReady() {
+bool NowPlaying::pollLyricsReady() {
     if (m_path.empty() || !trackSignals().readyForCurrent(TrackSignals::lyricsReady)) {
-        return;
+        return false;
     }
     trackSignals().clear(TrackSignals::lyricsReady);
     const std::int32_t length = m_lyrics.trackLength();
+    m_lyrics.reset();
     m_lyrics.loadForItem(LyricTrack{m_path, m_timeBegin, m_artist, m_title});
     m_lyrics.setTrackLength(length);
+    return true;
 }

@@ -25,11 +25,12 @@ public:
     // from the list or the list was emptied), so that it counts as new when
     // it comes back.
     void forget();
-    // Reloads the lyrics when new ones for the current track were stored.
-    void pollLyricsReady();
+    // Reloads the lyrics when new ones for the current track were stored;
+    // true when it did.
+    bool pollLyricsReady();
     // Gathers the cover pictures again when the lookup stored new ones for
-    // the current track.
-    void pollInfoReady();
+    // the current track; true when it did.
+    bool pollInfoReady();
 
     // 0..5; the loaded value and the one shown (and changed by the user).
     int loadedRating() const { return m_loadedRating; }

@@ -67,6 +67,9 @@ bool PlayerController::open(const std::string& path, bool& kept) {
     if (!m_graph.open(path)) {
         return false;
     }
+    if (m_views.placeVideo) {
+        m_views.placeVideo();
+    }
     currentPath = path;
     return true;
 }

@@ -19,6 +19,7 @@ struct PlayerViews {
     std::function<void()> slideInformation;             // the main window's track panel
     std::function<void()> openFiles;                    // "play" with an empty list
     std::function<void()> reapplyEqualizer;             // a new graph has a new transform
+    std::function<void()> placeVideo;                   // a file was opened: the video goes to its window
     // The user moved the position within the item (the slider, a remote
     // control); the new offset from the item's start, 100-ns units.
     std::function<void(std::int64_t offset)> seeked;

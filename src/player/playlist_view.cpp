@@ -644,11 +644,14 @@ void PlaylistView::scrollTo(int offset) {
 
 void PlaylistView::refreshCover() {
     const CoverSet& set = coverSet();
-    if (m_coverKnown && set.generation() == m_coverGeneration) {
+    if (m_coverKnown && set.shownGeneration() == m_coverGeneration) {
         return;
     }
+    // A new set zooms in; the next picture of the same set simply shows.
+    const bool newSet = !m_coverKnown || set.generation() != m_coverSetGeneration;
     m_coverKnown = true;
-    m_coverGeneration = set.generation();
+    m_coverGeneration = set.shownGeneration();
+    m_coverSetGeneration = set.generation();
     const CImage32* shown = set.shown();
     if (shown == nullptr || !cover.CreateImage(kCoverSize, kCoverSize, false)) {
         cover.Destroy();
@@ -656,7 +659,9 @@ void PlaylistView::refreshCover() {
     } else {
         cover.StretchBlit(*shown, 0, 0, kCoverSize, kCoverSize);
         cover.SetAlpha(0xFF);
-        cover_zoom = kCoverZoomStart;
+        if (newSet) {
+            cover_zoom = kCoverZoomStart;
+        }
     }
     repaint();
 }

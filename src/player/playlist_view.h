@@ -200,7 +200,8 @@ private:
     // The rows the rectangle marked last (content positions), so a step
     // touches only what changed.
     int m_bandFirst = -1, m_bandLast = -1;
-    std::uint32_t m_coverGeneration = 0;
+    std::uint32_t m_coverGeneration = 0;     // the shown picture copied
+    std::uint32_t m_coverSetGeneration = 0;  // the set it belongs to
     bool m_coverKnown = false;
     // The item last made current, to tell a new track from the same one.
     bool m_hasCurrent = false;

@@ -496,6 +496,16 @@ bool CWindowBase::IsMinimized() const {
     return m_native != nullptr && m_native->isMinimized();
 }
 
+void CWindowBase::SetFullScreen(bool on) {
+    if (m_native != nullptr) {
+        m_native->setFullScreen(on);
+    }
+}
+
+bool CWindowBase::IsFullScreen() const {
+    return m_native != nullptr && m_native->isFullScreen();
+}
+
 void CWindowBase::AcceptFiles(bool accept) {
     m_acceptsFiles = accept;
     CWindowBase* root = handle != 0 ? Root() : this;

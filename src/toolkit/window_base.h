@@ -117,6 +117,9 @@ public:
     void Restore();
     bool IsMaximized() const;
     bool IsMinimized() const;
+    // A top-level window over its whole screen; off restores its rectangle.
+    void SetFullScreen(bool on);
+    bool IsFullScreen() const;
     // Dropped files arrive as kMsgDropFiles, at the innermost window under
     // the point that accepts them (a child makes its top-level window take
     // drops).

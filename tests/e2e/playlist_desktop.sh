@@ -174,6 +174,8 @@ echo "cover rim $rim"
 [ $((16#${rim:1:2})) -gt 150 ] && [ $((16#${rim:3:2})) -lt 110 ] || fail "no embedded cover in the current row ($rim)"
 
 # PCManFM drags three files onto the list, which adds them after its rows.
+# The video window (control 9 hides it) would stand above the file manager.
+xdotool mousemove $((mx + mw - 75 + 7)) $((my + 8 + 7)) sleep 0.3 click 1 sleep 0.3
 configure_pcmanfm
 if command -v pcmanfm > /dev/null; then
     pcmanfm --no-desktop -n "$work/Drops" > "$work/fm.log" 2>&1 &

@@ -10,7 +10,8 @@ session_cleanup() {
 }
 
 # start_x: Xvfb with Composite on a display it picks itself (so parallel
-# runs never share one), openbox, picom when installed. Returns 1 when
+# runs never share one), openbox, picom when installed (unless
+# X_COMPOSITOR=0). Returns 1 when
 # either does not come up within 10 s.
 start_x() {
     Xvfb -displayfd 3 -screen 0 1024x768x24 +extension Composite -nolisten tcp 3> "$work/display" \
@@ -27,7 +28,7 @@ start_x() {
         sleep 0.05
     done
     xprop -root _NET_SUPPORTING_WM_CHECK 2> /dev/null | grep -q 'window id' || return 1
-    if command -v picom > /dev/null; then
+    if [ "${X_COMPOSITOR:-1}" != 0 ] && command -v picom > /dev/null; then
         picom --config /dev/null --backend xrender > "$work/picom.log" 2>&1 &
         session_pids+=($!)
     fi

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWindow>
 #include <xcb/xcb.h>
 
@@ -222,6 +223,9 @@ void QtNativeWindow::setCursor(CursorShape shape) {
     case CursorShape::SizeNorthEastSouthWest:
         m_widget->setCursor(Qt::SizeBDiagCursor);
         break;
+    case CursorShape::Hand:
+        m_widget->setCursor(Qt::ClosedHandCursor);
+        break;
     }
 }
 
@@ -300,6 +304,39 @@ bool QtNativeWindow::isMaximized() const {
 
 bool QtNativeWindow::isMinimized() const {
     return m_widget != nullptr && m_widget->isMinimized();
+}
+
+// The window itself covers its screen, above the others: window managers
+// refuse the full-screen state to tool windows (openbox among them) or to
+// windows that have an owner, and Lumisto's windows are both.
+void QtNativeWindow::setFullScreen(bool on) {
+    if (m_widget == nullptr || on == m_fullScreen) {
+        return;
+    }
+    m_fullScreen = on;
+    QWindow* window = m_widget->windowHandle();
+    if (on) {
+        m_normalGeometry = m_widget->geometry();
+        const QScreen* screen = m_widget->screen();
+        if (window != nullptr) {
+            window->setFlag(Qt::WindowStaysOnTopHint, true);
+        }
+        if (screen != nullptr) {
+            m_widget->setGeometry(screen->geometry());
+        }
+        m_widget->raise();
+        m_widget->activateWindow();
+        requestActivationAsUser(*m_widget);
+    } else {
+        if (window != nullptr) {
+            window->setFlag(Qt::WindowStaysOnTopHint, m_topmost);
+        }
+        m_widget->setGeometry(m_normalGeometry);
+    }
+}
+
+bool QtNativeWindow::isFullScreen() const {
+    return m_widget != nullptr && m_fullScreen;
 }
 
 void QtNativeWindow::acceptFileDrops(bool accept) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
 
 #include "platform/gui/qt_top_level.h"
 #include "platform/window_system.h"
@@ -38,6 +39,8 @@ public:
     void restore() override;
     bool isMaximized() const override;
     bool isMinimized() const override;
+    void setFullScreen(bool on) override;
+    bool isFullScreen() const override;
     void acceptFileDrops(bool accept) override;
     void acceptDrags(bool accept) override;
     std::uint32_t startDrag(const DragOffer& offer) override;
@@ -47,6 +50,8 @@ private:
     QPointer<QtTopLevel> m_widget;
     bool m_topmost = false;
     bool m_grabbing = false;
+    bool m_fullScreen = false;
+    QRect m_normalGeometry;  // outside full screen
 };
 
 }  // namespace ui

@@ -328,6 +328,8 @@ CursorShape cursorShape(NativeWindow& window) {
         return CursorShape::SizeNorthWestSouthEast;
     case Qt::SizeBDiagCursor:
         return CursorShape::SizeNorthEastSouthWest;
+    case Qt::ClosedHandCursor:
+        return CursorShape::Hand;
     default:
         return CursorShape::Arrow;
     }

@@ -44,8 +44,6 @@ AudioSinkKind audioSinkKind(std::string_view setting) {
     return AudioSinkKind::Auto;
 }
 
-struct MediaPipeline::Impl : PipelineState {};
-
 namespace {
 
 std::atomic<bool> g_initialized{false};
@@ -479,11 +477,6 @@ bool MediaPipeline::hasVideo() const {
 std::pair<int, int> MediaPipeline::videoSize() const {
     std::lock_guard<std::mutex> guard(m_impl->lock);
     return {m_impl->videoWidth, m_impl->videoHeight};
-}
-
-void MediaPipeline::setVideoFrameHandler(VideoFrameHandler handler) {
-    std::lock_guard<std::mutex> guard(m_impl->lock);
-    m_impl->videoHandler = std::move(handler);
 }
 
 namespace {

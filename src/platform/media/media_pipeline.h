@@ -51,15 +51,44 @@ struct SeekCapabilities {
     bool all() const { return absolute && forwards && backwards; }
 };
 
-// One decoded video frame: RGBx rows, top row first.
+// One decoded video frame: rows of BGRx pixels (in memory blue, green, red
+// and a padding byte, which is the byte order of a canvas pixel), top row
+// first, `stride` bytes apart.
 struct VideoFrame {
     int width = 0;
     int height = 0;
     int stride = 0;
     const std::uint8_t* pixels = nullptr;
 };
-// Runs on a streaming thread; the frame is valid only during the call.
-using VideoFrameHandler = std::function<void(const VideoFrame&)>;
+
+// A frame taken from the video output. It keeps the decoded picture alive
+// (the pipeline's own buffer, nothing is copied) until it is reset, replaced
+// or destroyed. Any thread may release it.
+class HeldVideoFrame {
+public:
+    HeldVideoFrame() = default;
+    // `owner` keeps `frame.pixels` valid for as long as it lives.
+    HeldVideoFrame(const VideoFrame& frame, std::shared_ptr<const void> owner)
+        : m_frame(frame), m_owner(std::move(owner)) {}
+    const VideoFrame& frame() const { return m_frame; }
+    bool empty() const { return m_frame.pixels == nullptr; }
+    void reset() {
+        m_frame = {};
+        m_owner.reset();
+    }
+
+private:
+    VideoFrame m_frame;
+    std::shared_ptr<const void> m_owner;
+};
+
+// What became of the frames of one pipeline.
+struct VideoCounts {
+    std::uint64_t delivered = 0;    // put into the mailbox
+    std::uint64_t overwritten = 0;  // replaced in the mailbox before anyone took them
+    std::uint64_t late = 0;         // dropped for lateness by the sink or skipped by a decoder to catch up
+    std::uint64_t sizes = 0;        // frame sizes seen (1 + renegotiations)
+};
 
 class MediaPipeline {
 public:
@@ -150,8 +179,23 @@ public:
     void setVolume(int hundredthsOfDb);
 
     bool hasVideo() const;
+    // The video stream's own size, as decoded.
     std::pair<int, int> videoSize() const;
-    void setVideoFrameHandler(VideoFrameHandler handler);
+    // The size the video output scales frames to, the picture fitted at its
+    // display aspect and centred on black; 0 x 0 keeps the decoded size. Set
+    // before the stream starts, it applies from the first frame; later the
+    // output renegotiates at the next frame.
+    void setVideoSize(int width, int height);
+    // The video output keeps one decoded frame in a mailbox: a newer frame
+    // replaces one nobody took. `frameWaiting` runs on a streaming thread
+    // when a frame arrives in the empty mailbox (once per frame taken, so a
+    // caller posting a message on it never queues more than one); it must
+    // not block. Frames arrive at their presentation time, the paused
+    // pipeline's first frame at once.
+    void setVideoListener(std::function<void()> frameWaiting);
+    // The waiting frame, if any (user-interface thread).
+    bool takeVideoFrame(HeldVideoFrame& frame);
+    VideoCounts videoCounts() const;
 
     // Every element in the pipeline as (name, factory), nested bins included.
     std::vector<std::pair<std::string, std::string>> elements() const;

@@ -154,7 +154,9 @@ void PipelineState::renderPad(GstPad* source, const std::string& media) {
         linkToNew(source, makeDiscard());
     } else if (startsWith(media, "video/x-raw")) {
         linkToNew(source, makeVideoOutput());
-    } else if (startsWith(media, "audio/") || startsWith(media, "video/") || startsWith(media, "image/")) {
+    } else if (startsWith(media, "video/") || startsWith(media, "image/")) {
+        renderCompressedVideo(source, media);
+    } else if (startsWith(media, "audio/")) {
         addDecoder(source, true);
     } else {
         linkToNew(source, makeDiscard());
@@ -185,44 +187,6 @@ GstElement* PipelineState::makeDiscard() {
     return sink;
 }
 
-GstElement* PipelineState::makeVideoOutput() {
-    GstElement* sink = gst_element_factory_make("appsink", nullptr);
-    if (sink == nullptr) {
-        return nullptr;
-    }
-    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBx", nullptr);
-    g_object_set(sink, "caps", caps, "sync", TRUE, "drop", TRUE, "max-buffers", 1u, nullptr);
-    gst_caps_unref(caps);
-    GstAppSinkCallbacks callbacks{};
-    callbacks.new_sample = onVideoSample;
-    gst_app_sink_set_callbacks(GST_APP_SINK(sink), &callbacks, this, nullptr);
-    return makeChainBin(nullptr, {gst_element_factory_make("videoconvert", nullptr),
-                                  gst_element_factory_make("videoscale", nullptr), sink});
-}
-
-GstFlowReturn PipelineState::onVideoSample(GstAppSink* sink, gpointer data) {
-    auto* self = static_cast<PipelineState*>(data);
-    GstSample* sample = gst_app_sink_pull_sample(sink);
-    if (sample == nullptr) {
-        return GST_FLOW_OK;
-    }
-    std::lock_guard<std::mutex> guard(self->lock);
-    GstBuffer* buffer = gst_sample_get_buffer(sample);
-    const GstStructure* s = gst_caps_get_structure(gst_sample_get_caps(sample), 0);
-    VideoFrame frame;
-    gst_structure_get_int(s, "width", &frame.width);
-    gst_structure_get_int(s, "height", &frame.height);
-    GstMapInfo map;
-    if (self->videoHandler && buffer != nullptr && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        frame.stride = frame.width > 0 ? static_cast<int>(map.size) / (frame.height > 0 ? frame.height : 1) : 0;
-        frame.pixels = map.data;
-        self->videoHandler(frame);
-        gst_buffer_unmap(buffer, &map);
-    }
-    gst_sample_unref(sample);
-    return GST_FLOW_OK;
-}
-
 void PipelineState::linkToNew(GstPad* source, GstElement* target) {
     if (target == nullptr) {
         return;
@@ -244,6 +208,10 @@ void PipelineState::drainBus() {
     while (GstMessage* message = gst_bus_pop(bus)) {
         if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS) {
             ended = true;
+        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_QOS) {
+            countLate(message);
+        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
+            logMissingPlugin(message);
         } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
             GError* err = nullptr;
             gst_message_parse_error(message, &err, nullptr);
@@ -343,6 +311,7 @@ void PipelineState::reset() {
         gst_object_unref(pipeline);
         pipeline = nullptr;
     }
+    releaseVideo();
     volume = nullptr;
     volumeOwner = nullptr;
     playing = false;

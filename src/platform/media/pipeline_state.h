@@ -58,8 +58,29 @@ struct PipelineState {
     bool videoLinked = false;
     int videoWidth = 0;
     int videoHeight = 0;
-    VideoFrameHandler videoHandler;
     std::string errorText;
+    GstElement* videoFormat = nullptr;  // the capsfilter that sets the output size
+    GstElement* videoSink = nullptr;
+    int targetWidth = 0;  // 0: the decoded size
+    int targetHeight = 0;
+    // The decoded picture's size and pixel aspect, from the caps that reach
+    // the scaler (0 until they do).
+    int decodedWidth = 0;
+    int decodedHeight = 0;
+    int aspectNum = 1;
+    int aspectDen = 1;
+    // Frames skipped for lateness, by the element that reported them (its
+    // count is cumulative).
+    std::vector<std::pair<GstObject*, std::uint64_t>> lateBy;
+
+    // The video mailbox, apart from `lock` so that a frame never waits for
+    // the dynamic linking.
+    mutable std::mutex videoLock;
+    GstSample* waitingFrame = nullptr;
+    std::function<void()> frameListener;
+    VideoCounts videoCounts;
+    int lastFrameWidth = -1;
+    int lastFrameHeight = -1;
 
     GstElement* add(GstElement* element);
 
@@ -88,9 +109,26 @@ struct PipelineState {
 
     static GstElement* makeDiscard();
 
+    // A compressed video stream without a decoder goes to a discard (and the
+    // log says why), so the sound still plays.
+    void renderCompressedVideo(GstPad* source, const std::string& media);
+
     GstElement* makeVideoOutput();
+    static GstCaps* videoCaps(int width, int height);
+    // The caps for the picture fitted into the target at its display
+    // aspect (guarded by `lock`).
+    GstCaps* fittedCaps() const;
+    void applyVideoSize();
+    static GstPadProbeReturn onScalerCaps(GstPad* pad, GstPadProbeInfo* info, gpointer data);
 
     static GstFlowReturn onVideoSample(GstAppSink* sink, gpointer data);
+    static GstFlowReturn onVideoPreroll(GstAppSink* sink, gpointer data);
+    void frameArrived(GstSample* sample);
+    bool takeFrame(HeldVideoFrame& frame);
+    void countLate(GstMessage* message);
+    // Notes a missing decoder that decodebin met in the log.
+    static void logMissingPlugin(GstMessage* message);
+    void releaseVideo();
 
     void linkToNew(GstPad* source, GstElement* target);
 
@@ -113,3 +151,5 @@ struct PipelineState {
 
     void reset();
 };
+
+struct MediaPipeline::Impl : PipelineState {};

@@ -5,6 +5,12 @@
 
 namespace al = artwork_layout;
 
+namespace {
+
+constexpr int kJoinLeft = 44;
+
+}  // namespace
+
 PlayerLayout playerLayout(int w, int timeWidth) {
     constexpr int h = 68;
     PlayerLayout l;
@@ -24,10 +30,9 @@ PlayerLayout playerLayout(int w, int timeWidth) {
     l.control[kCtlRepeat] = {22, 23, 15, 15};
     l.control[kCtlTime] = {l.timeRight - timeWidth, l.timeTop, timeWidth, 7};
     l.control[kCtlMiniMode] = {5, (h - 61) / 2, al::kMiniBar.width, al::kMiniBar.height};
-    // The join handle sits on the bottom edge, where an attached video
-    // window meets the strip.
-    l.control[kCtlJoin] = {(w - al::kJoinHandle.width) / 2, h - al::kJoinHandle.height, al::kJoinHandle.width,
-                           al::kJoinHandle.height};
+    // The join handle sits on the top edge, where an attached video window
+    // stands on the strip, clear of the order buttons and the transport.
+    l.control[kCtlJoin] = {kJoinLeft, 0, al::kJoinHandle.width, al::kJoinHandle.height};
     l.display = {18, 5, w - 73, h - 10};
     l.sliderWidth = w - 207;
     return l;

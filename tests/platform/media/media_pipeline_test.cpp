@@ -117,12 +117,6 @@ TEST_F(MediaPipelineTest, ContainersReachTheAudioEntryAndTheVideoOutput) {
         MediaPipeline p;
         ASSERT_TRUE(p.create());
         const std::string out = folder.file("out.wav");
-        int frames = 0;
-        p.setVideoFrameHandler([&frames](const VideoFrame& f) {
-            if (f.width == 64 && f.height == 48 && f.stride >= 64 * 4 && f.pixels != nullptr) {
-                ++frames;
-            }
-        });
         const MediaElement source = p.addFileSource(fixture(c.file), "Source");
         const MediaElement writer = p.addWavFileWriter(out, "Writer");
         if (c.splitter != nullptr) {
@@ -143,12 +137,18 @@ TEST_F(MediaPipelineTest, ContainersReachTheAudioEntryAndTheVideoOutput) {
         EXPECT_TRUE(hasName(p, "Source"));
         EXPECT_EQ(hasFactory(p, "decodebin"), true);
         ASSERT_TRUE(playToEnd(p));
+        // The last frame waits in the mailbox at the decoded size.
+        HeldVideoFrame last;
+        EXPECT_EQ(p.takeVideoFrame(last), c.video);
+        if (c.video) {
+            EXPECT_GT(p.videoCounts().delivered, 10u);
+            EXPECT_EQ(last.frame().width, 64);
+            EXPECT_EQ(last.frame().height, 48);
+            EXPECT_GE(last.frame().stride, 64 * 4);
+        }
         p.destroy();
         // About one second of 44.1 kHz stereo reached the writer.
         EXPECT_NEAR(static_cast<double>(wavDataBytes(out)), 44100.0 * 4, 44100.0 * 4 * 0.15);
-        if (c.video) {
-            EXPECT_GT(frames, 0);
-        }
     }
 }
 

@@ -24,6 +24,8 @@ struct FakeNativeWindow : ui::NativeWindow {
     ui::Rect lastPresent;
     ui::CursorShape cursor = ui::CursorShape::Arrow;
     int minW = 0, minH = 0;
+    bool fullScreen = false;
+    ui::Rect normal;
 
     void setGeometry(const ui::Rect& r) override {
         const bool sized = r.w != rect.w || r.h != rect.h;
@@ -71,6 +73,17 @@ struct FakeNativeWindow : ui::NativeWindow {
     void restore() override { maximized = minimized = false; }
     bool isMaximized() const override { return maximized; }
     bool isMinimized() const override { return minimized; }
+    void setFullScreen(bool on) override {
+        if (on == fullScreen) {
+            return;
+        }
+        fullScreen = on;
+        if (on) {
+            normal = rect;
+        }
+        setGeometry(on ? ui::Rect{0, 0, 1920, 1080} : normal);
+    }
+    bool isFullScreen() const override { return fullScreen; }
     void acceptFileDrops(bool) override {}
     void acceptDrags(bool accept) override { dragsAccepted = accept; }
     // A drag started here: `onDrag` stands for the drag loop (it may feed
