@@ -542,7 +542,9 @@ void DesktopApp::joinGroup() {
     group.add(GroupRole::MiniBar, *m_miniBar, std::move(bar));
     GroupMember video;
     video.wheel = [this](int steps) { m_player->wheelSteps(steps); };
-    video.defaultRect = [this] { return VideoWindow::defaultRect({m_player->x, m_player->y, m_player->width, m_player->height}); };
+    video.defaultRect = [this] {
+        return VideoWindow::defaultRect({m_player->x, m_player->y, m_player->width, m_player->height});
+    };
     video.resetPosition = [this] { m_video->resetPosition(); };
     video.docksAsMain = [this] { return m_video->attached(); };
     video.modeRects = true;
@@ -721,11 +723,11 @@ void DesktopApp::startRemoteControl() {
 // downloads or moves, and no transient window is up.
 bool DesktopApp::quiet() {
     const PlayerController& c = m_core.controller();
-    return !m_shutDown && !m_closePending && m_pendingPlay < 0 && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
-           !m_core.graph().isRunning() && !lookupBusy() && !m_volume->Exists() && !m_help->isShown() &&
-           !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating()) &&
-           !(m_listWindow && m_listWindow->animating()) && !(m_equalizer && m_equalizer->animating()) &&
-           !(m_video && m_video->animating());
+    return !m_shutDown && !m_closePending && m_pendingPlay < 0 && !c.wasRunning &&
+           c.fadeState == PlayerController::kNoFade && !m_core.graph().isRunning() && !lookupBusy() &&
+           !m_volume->Exists() && !m_help->isShown() && !m_player->animating() && !m_miniBar->animating() &&
+           !(m_playlistWindow && m_playlistWindow->animating()) && !(m_listWindow && m_listWindow->animating()) &&
+           !(m_equalizer && m_equalizer->animating()) && !(m_video && m_video->animating());
 }
 
 MprisMetadata DesktopApp::metadataOf(int position) {

@@ -195,7 +195,7 @@ private:
     bool m_attachedBefore = false;  // the attachment when video-only mode began
     bool m_attachedWhenHidden = false;
     bool m_fullScreen = false;
-    ui::Rect m_normal;  // the rectangle outside full screen
+    ui::Rect m_normal;         // the rectangle outside full screen
     bool m_following = false;  // moving with the main window, not by the user
     bool m_hover = false;
     bool m_overIndicator = false;
