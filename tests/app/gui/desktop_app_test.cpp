@@ -21,6 +21,8 @@
 #include "support/test_support.h"
 #include "toolkit/modal.h"
 #include "toolkit/theme.h"
+#include "toolkit/window_messages.h"
+#include "toolkit/windows/owner_window.h"
 #include "ui/equaliser/equalizer_window.h"
 #include "ui/lists/list_manager_window.h"
 #include "ui/minibar/mini_bar.h"
@@ -49,9 +51,10 @@ protected:
 
     // One run of the program: start-up with `files`, `atStart`, then the
     // loop with `step` after every tick until the program quits (a run that
-    // never ends is closed after 30 s and fails), then the shutdown.
+    // never ends is closed after 30 s and fails), then the shutdown and
+    // `afterShutdown`, while the program's objects still live.
     void run(const std::vector<std::string>& files, const std::function<void(DesktopApp&)>& atStart,
-             const std::function<void(DesktopApp&)>& step) {
+             const std::function<void(DesktopApp&)>& step, const std::function<void()>& afterShutdown = {}) {
         settings() = Settings();
         int argc = 1;
         char name[] = "lumisto";
@@ -77,6 +80,9 @@ protected:
         loop.startWithTick();
         loop.run();
         app.runShutdown();
+        if (afterShutdown) {
+            afterShutdown();
+        }
     }
 
     // A one-second tone and a copy, with lyrics beside the first.
@@ -114,15 +120,90 @@ TEST_F(DesktopAppTest, FirstRunStartsWithTheDefaultsAndLeavesEveryFile) {
             const int playing = app.lists().playingEntry();
             ASSERT_GE(playing, 0);
             EXPECT_EQ(app.lists().tree()[static_cast<std::size_t>(playing)].text, "未命名播放列表");
+            EXPECT_TRUE(app.owner().IsVisible());
+            EXPECT_FALSE(app.owner().IsMinimized());
             EXPECT_TRUE(app.player().IsVisible());
             EXPECT_FALSE(app.modes().miniMode());
+            const ui::Rect work = GetWorkArea();
+            for (CWindowBase* window :
+                 {static_cast<CWindowBase*>(&app.player()), static_cast<CWindowBase*>(&app.video()),
+                  static_cast<CWindowBase*>(&app.playlistWindow())}) {
+                ASSERT_TRUE(window->IsVisible()) << window->text;
+                EXPECT_TRUE(window->x >= work.x && window->y >= work.y &&
+                            window->x + window->width <= work.x + work.w &&
+                            window->y + window->height <= work.y + work.h)
+                    << window->text << " at " << window->x << "," << window->y;
+            }
         },
         closeAtOnce);
     for (const char* name :
-         {"LUMISTO.CFG", "lumisto.leq", "PlayList/Manage.lst", "WIN_PLAYER.lwp", "WIN_PLAYLIST.lwp"}) {
+         {"LUMISTO.CFG", "lumisto.leq", "PlayList/Manage.lst", "WIN_PLAYER.lwp", "WIN_PLAYLIST.lwp", "WIN_VIDEO.lwp"}) {
         EXPECT_TRUE(exists(name)) << name;
     }
+    bool listFile = false;
+    for (const fs::directory_entry& entry : fs::directory_iterator(m_data.path() / "PlayList")) {
+        listFile = listFile || entry.path().extension() == ".lpl";
+    }
+    EXPECT_TRUE(listFile);
     EXPECT_EQ(dataFile("DIAG.LOG").find("error"), std::string::npos);
+}
+
+// The stored colours are the ones shown, not the toolkit's own.
+TEST_F(DesktopAppTest, StoredColoursAreAppliedAtStart) {
+    writeBytes((m_data.path() / "LUMISTO.CFG").string(),
+               "<?xml version=\"1.0\"?><lumisto><theme back_light_color=\"2\" window_color=\"1\"/></lumisto>");
+    run(
+        {},
+        [](DesktopApp&) {
+            EXPECT_EQ(theme().backLightColor & 0xFFFFFFu, 0xFFC080u);
+            EXPECT_EQ(theme().windowColor, 0xFF401000u);
+        },
+        closeAtOnce);
+}
+
+// Every way out runs the same shutdown: the volume set in the run is saved
+// with the rest, and only the mini bar's exit records mini mode.
+TEST_F(DesktopAppTest, EveryWayOutSavesTheSameWay) {
+    struct WayOut {
+        const char* name;
+        std::function<void(DesktopApp&)> leave;
+        const char* miniBarOn;
+    };
+    const WayOut ways[] = {
+        {"close button", [](DesktopApp& app) { SendWindowMessage(app.player().handle, kMsgClose, 0, 0); }, "0"},
+        {"tray 403",
+         [](DesktopApp& app) {
+             const auto selection =
+                 (static_cast<std::uint32_t>(OwnerWindow::kTrayMenuId) << 16) | OwnerWindow::kCmdExit;
+             SendWindowMessage(app.owner().handle, kMsgMenuSelection, kMenuSelectionWord, selection);
+         },
+         "0"},
+        {"mini bar 7",
+         [](DesktopApp& app) {
+             app.player().hooks().miniMode();
+             app.miniBar().hooks().exit();
+         },
+         "-1"},
+        {"SIGINT", [](DesktopApp&) { std::raise(SIGINT); }, "0"},
+        {"SIGTERM", [](DesktopApp&) { std::raise(SIGTERM); }, "0"},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        fs::remove(m_data.path() / "LUMISTO.CFG");
+        bool left = false;
+        run({}, {}, [&](DesktopApp& app) {
+            if (!left) {
+                left = true;
+                app.core().controller().setVolume(40);
+                way.leave(app);
+            }
+        });
+        const std::string cfg = dataFile("LUMISTO.CFG");
+        EXPECT_NE(cfg.find("volume=\"40\""), std::string::npos) << cfg;
+        EXPECT_EQ(miniBarOnSaved(), way.miniBarOn);
+        EXPECT_TRUE(exists("lumisto.leq"));
+        EXPECT_TRUE(exists("PlayList/Manage.lst"));
+    }
 }
 
 // Mini mode left by the bar's exit is mini mode at the next start, and a
@@ -156,31 +237,39 @@ TEST_F(DesktopAppTest, SigtermWithTheSettingsWindowOpenKeepsEverything) {
     const std::vector<std::string> files = twoTracks();
     int stage = 0;
     int offset = 0;
-    run(files, {}, [&](DesktopApp& app) {
-        if (stage == 0 && app.core().controller().isPlaying() && app.core().lyrics().offset() == 0) {
-            stage = 1;
-            app.core().nowPlaying().setRating(4);
-            app.core().lyrics().adjustOffset(2);
-            offset = app.core().lyrics().offset();
-            app.player().hooks().openSettings();
-            ASSERT_NE(app.settingsWindow(), nullptr);
-            EXPECT_TRUE(app.settingsWindow()->IsVisible());
-            EXPECT_TRUE(unsetHooks(app.settingsWindow()->hooks()).empty());
-            std::raise(SIGTERM);
-        }
-    });
+    int rating = 0;
+    int stored = 0;
+    bool ratingStored = false;
+    bool offsetStored = false;
+    run(
+        files, {},
+        [&](DesktopApp& app) {
+            if (stage == 0 && app.core().controller().isPlaying()) {
+                stage = 1;
+                app.core().nowPlaying().setRating(4);
+                app.core().lyrics().adjustOffset(2);
+                offset = app.core().lyrics().offset();
+                app.player().hooks().openSettings();
+                ASSERT_NE(app.settingsWindow(), nullptr);
+                EXPECT_TRUE(app.settingsWindow()->IsVisible());
+                EXPECT_TRUE(unsetHooks(app.settingsWindow()->hooks()).empty());
+                std::raise(SIGTERM);
+            }
+        },
+        // By the shutdown itself, not by the objects' destructors after it.
+        [&] {
+            ratingStored = loadRating(files[0], -1, rating);
+            offsetStored = loadLyricOffset(files[0], -1, stored);
+        });
     EXPECT_EQ(stage, 1);
     EXPECT_TRUE(exists("lumisto.leq"));
-    EXPECT_TRUE(exists("PlayList/Manage.lst"));
     EXPECT_NE(dataFile("PlayList/Manage.lst").find("未命名播放列表"), std::string::npos);
     EXPECT_EQ(miniBarOnSaved(), "0");
-    int rating = 0;
-    EXPECT_TRUE(loadRating(files[0], -1, rating));
+    EXPECT_TRUE(ratingStored);
     EXPECT_EQ(rating, 4);
-    int stored = 0;
-    EXPECT_TRUE(loadLyricOffset(files[0], -1, stored));
-    EXPECT_EQ(stored, offset);
+    EXPECT_TRUE(offsetStored);
     EXPECT_NE(offset, 0);
+    EXPECT_EQ(stored, offset);
 }
 
 // The selection dialog's loop runs the ticks: the first track ends and the
@@ -205,6 +294,23 @@ TEST_F(DesktopAppTest, TrackEndsWhileTheSelectionDialogIsOpen) {
     });
     EXPECT_EQ(stage, 3);
     EXPECT_EQ(chosen, -1);
+}
+
+// An idle player lets the loop sleep once the windows have come to rest; a
+// window that moves (the volume pop-up fading in) wakes it.
+TEST_F(DesktopAppTest, IdleIsQuietUntilAWindowMoves) {
+    int ticks = 0;
+    bool quietWithPopUp = true;
+    run({}, {}, [&](DesktopApp& app) {
+        ++ticks;
+        if (app.quiet() || ticks == 250) {
+            app.player().hooks().openVolumePopUp();
+            quietWithPopUp = app.quiet();
+            app.requestClose();
+        }
+    });
+    EXPECT_LT(ticks, 250) << "never quiet";
+    EXPECT_FALSE(quietWithPopUp);
 }
 
 TEST_F(DesktopAppTest, EveryHookIsSet) {
