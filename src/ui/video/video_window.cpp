@@ -634,11 +634,6 @@ MessageResult VideoWindow::WindowProc(std::uint32_t message, std::uintptr_t wpar
             m_hooks.dropFiles(*reinterpret_cast<const std::vector<std::string>*>(wparam));
         }
         return 0;
-    case kMsgWindowPosChanging:
-        if (lparam != 0 && !m_fullScreen && m_hooks.positionChanging) {
-            m_hooks.positionChanging(*reinterpret_cast<WindowPosChange*>(lparam), attached());
-        }
-        break;
     case kMsgClose:
         CanClose();
         return 0;

@@ -48,9 +48,6 @@ struct VideoWindowHooks {
     // main window's would.
     std::function<void(const std::vector<std::string>& paths)> dropFiles;
     std::function<void(int notches)> wheel;
-    // The docking step of the window group, run when the platform proposes a
-    // new place (as the main window's while attached).
-    std::function<void(WindowPosChange& proposed, bool asMain)> positionChanging;
 };
 
 // The video window ("WIN_VIDEO"): the video of the playing file, or, while
