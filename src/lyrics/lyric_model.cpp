@@ -104,7 +104,8 @@ void LyricModel::loadForItem(const LyricTrack& item) {
     if (m_store != nullptr) {
         if (std::optional<std::string> text = m_store->loadLyricText(item.path, item.time_begin)) {
             if (static_cast<std::int64_t>(text->size()) >= kBackgroundBytes) {
-                startBackground(std::move(*text), {});
+                startBackground(
+                    [text = std::move(*text)]() mutable { return std::optional<std::string>(std::move(text)); }, {});
                 return;
             }
             ScopedMemoryFile file(text->data(), text->size(), kStoredLyricName);
@@ -119,6 +120,21 @@ void LyricModel::loadForItem(const LyricTrack& item) {
     if (m_entries.empty()) {
         loadFromFiles(item);
     }
+}
+
+void LyricModel::loadForItemInBackground(const LyricTrack& item) {
+    if (m_store == nullptr) {
+        loadForItem(item);
+        return;
+    }
+    reset();
+    m_trackPath = item.path;
+    m_trackStart = item.time_begin;
+    m_item = item;
+    // The store outlives the model, whose destructor joins every thread.
+    LyricStore* store = m_store;
+    startBackground([store, path = item.path, begin = item.time_begin] { return store->loadLyricText(path, begin); },
+                    {});
 }
 
 // The lyrics of the track when the stored text gave no entry: a timed lyric
@@ -162,13 +178,18 @@ void LyricModel::loadFromFiles(const LyricTrack& item) {
     }
 }
 
-void LyricModel::startBackground(std::string storedText, std::string file) {
+void LyricModel::startBackground(std::function<std::optional<std::string>()> storedText, std::string file) {
     auto job = std::make_shared<Background>();
     job->fromStore = file.empty();
-    job->thread = std::thread([job, text = std::move(storedText), file = std::move(file)] {
+    job->thread = std::thread([job, load = std::move(storedText), file = std::move(file)] {
         std::optional<LrcDocument> document;
         std::optional<LrcDocument> untimed;
-        if (job->fromStore) {
+        std::optional<std::string> stored;
+        if (job->fromStore && load) {
+            stored = load();
+        }
+        if (stored) {
+            const std::string& text = *stored;
             // A name of its own: the user-interface thread may parse stored
             // text under the usual name meanwhile.
             static std::atomic<unsigned> counter{0};
@@ -180,7 +201,7 @@ void LyricModel::startBackground(std::string storedText, std::string file) {
                     untimed = untimedSource(name);
                 }
             }
-        } else {
+        } else if (!job->fromStore) {
             document = parseSource(file);
         }
         std::lock_guard<std::mutex> lock(job->lock);

@@ -105,6 +105,11 @@ public:
     // lyric of the tags. A large stored text or lyric file is parsed in the
     // background.
     void loadForItem(const LyricTrack& item);
+    // The same, with the stored text read on the background thread too: for
+    // a lyric that has just been stored, whose size is not known and whose
+    // reading (a megabyte of overflow pages) would hold up the tick. It is
+    // taken in by a later poll.
+    void loadForItemInBackground(const LyricTrack& item);
     // Parses a file or memory file into the model at once; false only when it
     // cannot be opened. A stored offset for the track replaces the text's
     // [offset:].
@@ -153,7 +158,9 @@ private:
     void install(LrcDocument document, bool measureAll);
     void measureLines(std::size_t count);
     void loadFromFiles(const LyricTrack& item);
-    void startBackground(std::string storedText, std::string file);
+    // Reads (`storedText`, called on the thread) and parses the stored text,
+    // or parses `file` when no reader is given.
+    void startBackground(std::function<std::optional<std::string>()> storedText, std::string file);
     void abandonBackground();
     void joinFinished(bool all);
 

@@ -60,7 +60,8 @@ bool NowPlaying::pollLyricsReady() {
     trackSignals().clear(TrackSignals::lyricsReady);
     const std::int32_t length = m_lyrics.trackLength();
     m_lyrics.reset();
-    m_lyrics.loadForItem(LyricTrack{m_path, m_timeBegin, m_artist, m_title});
+    // Read and parsed off the tick: a lyric just stored may be a megabyte.
+    m_lyrics.loadForItemInBackground(LyricTrack{m_path, m_timeBegin, m_artist, m_title});
     m_lyrics.setTrackLength(length);
     return true;
 }

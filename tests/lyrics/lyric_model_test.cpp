@@ -2,7 +2,9 @@
 // and their storage; and the LRC file lookup on disk.
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -326,4 +328,44 @@ TEST(LyricModel, LargeLyricsAreParsedInTheBackground) {
     model.loadForItem(track("/other.mp3"));
     model.finishLoading();
     EXPECT_TRUE(model.entries().empty());
+}
+
+// A lyric the lookup has just stored is read from the store off the calling
+// thread (a megabyte of database pages would hold up the tick), whatever its
+// size; without a stored text the files beside the track answer, as for a
+// load at once.
+TEST(LyricModel, AJustStoredLyricIsReadInTheBackground) {
+    class ThreadStore : public FakeStore {
+    public:
+        std::optional<std::string> loadLyricText(const std::string& path, int time_begin) override {
+            std::lock_guard<std::mutex> lock(mutex);
+            readers.push_back(std::this_thread::get_id());
+            return FakeStore::loadLyricText(path, time_begin);
+        }
+        std::mutex mutex;
+        std::vector<std::thread::id> readers;
+    };
+    TempFolder folder;
+    ThreadStore store;
+    FakeMeasurer measurer;
+    store.texts[{"/small.mp3", 2000}] = "[00:01.00]one\n[00:02.00]two\n";
+    store.offsets[{"/small.mp3", 2000}] = 250;
+    writeBytes(folder.file("beside.mp3"), "x");
+    writeBytes(folder.file("beside.lrc"), "[00:03.00]from the file\n");
+
+    LyricModel model(&store, &measurer);
+    model.loadForItemInBackground(track("/small.mp3", 2000));
+    EXPECT_TRUE(model.entries().empty());
+    model.finishLoading();
+    ASSERT_EQ(model.lines(), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(model.offset(), 250);
+
+    model.loadForItemInBackground(track(folder.file("beside.mp3")));
+    model.finishLoading();
+    ASSERT_EQ(model.lines(), (std::vector<std::string>{"from the file"}));
+
+    ASSERT_EQ(store.readers.size(), 2u);
+    for (const std::thread::id reader : store.readers) {
+        EXPECT_NE(reader, std::this_thread::get_id());
+    }
 }

@@ -36,10 +36,12 @@ TEST_F(NowPlayingTest, RatingsLyricsAndTheCurrentTrack) {
     EXPECT_EQ(now.rating(), 4);
     EXPECT_TRUE(lyrics.lines().empty());
 
-    // New lyrics for the current track arrive: they are loaded on the next poll.
+    // New lyrics for the current track arrive: they are read in the
+    // background, off the tick, and taken in by the lyric model's poll.
     writeBytes(m_folder.file("other.lrc"), "[00:00.50]arrived\n");
     trackSignals().set(TrackSignals::lyricsReady, b.path, -1);
     now.pollLyricsReady();
+    lyrics.finishLoading();
     ASSERT_EQ(lyrics.lines().size(), 1u);
     EXPECT_TRUE(trackSignals().isEmpty(TrackSignals::lyricsReady));
 }
