@@ -176,7 +176,21 @@ wait_until 3 status_is Playing || fail "handed-over file: status '$(mpris status
 [ "$(mpris metadata xesam:album)" = "Handed Over" ] || fail "album '$(mpris metadata xesam:album)'"
 
 # The task bar's window says what plays, and every window has the icon.
-owner_id=$(xdotool search --name '^Other Song - The Testers$' | head -1)
+# (The title follows on a tick after the track started. Each window is
+# asked on its own: xdotool's search gives up on the first window that goes
+# away while it looks, as the later instance's do.)
+owner_window() {
+    local id
+    for id in $(xprop -root _NET_CLIENT_LIST | grep -o '0x[0-9a-f]*'); do
+        if xprop -id "$id" _NET_WM_NAME 2> /dev/null | grep -qF '= "Other Song - The Testers"'; then
+            echo "$id"
+            return 0
+        fi
+    done
+    return 1
+}
+wait_until 3 owner_window > /dev/null
+owner_id=$(owner_window)
 [ -n "$owner_id" ] || fail "no window titled 'Other Song - The Testers'"
 for id in "$owner_id" "$main_id"; do
     # Width, height, then the pixels of each size.
