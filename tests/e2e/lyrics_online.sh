@@ -3,7 +3,9 @@
 # own on 127.0.0.1 knows a song whose MP3 carries only its title and artist
 # (no lyric in its tags, no LRC file). The windowed lumisto under Xvfb with
 # openbox, in mini mode, looks it up and stores it, and its lyric strip shows
-# the lines (mini_bar_lrclib.png in LUMISTO_SCREENSHOT_DIR when set); the
+# the lines (mini_bar_lrclib.png in LUMISTO_SCREENSHOT_DIR when set), and
+# out of mini mode the video window's lyric panel shows them
+# (lyric_panel_lrclib.png); the
 # terminal player shows the synchronised lines within 2 s of the start; and
 # after a restart with the server gone the lines come from the database.
 # Usage: lyrics_online.sh LUMISTO_BINARY SOURCE_DIR
@@ -110,6 +112,54 @@ if [ -n "${LUMISTO_SCREENSHOT_DIR:-}" ]; then
     mkdir -p "$LUMISTO_SCREENSHOT_DIR"
     import -window root -crop "$((bw + 20))x44+$((bx - 10))+$((by - 10))" +repage \
         "$LUMISTO_SCREENSHOT_DIR/mini_bar_lrclib.png" 2> /dev/null
+fi
+kill -TERM $player_pid
+wait $player_pid
+player_pid=""
+
+# 1b. Not in mini mode, on another first run: the video window's lyric
+# panel shows the lines soon after the start (the time is printed; it is
+# bounded loosely here, as CI machines are loaded).
+export LUMISTO_DATA_DIR=$work/panel
+started=$(date +%s%N)
+"$lumisto" --set lrclib_host="$host" --set audio_sink=fake --set repeat=2 \
+    --set auto_select_download_music_info=1 \
+    "$work/Nocturne.mp3" > "$work/player.log" 2>&1 &
+player_pid=$!
+# The video window: as wide as the main window (68 high) and 280 high.
+video=""
+for _ in $(seq 50); do
+    mw=""
+    for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)" && [ "$HEIGHT" -eq 68 ] && mw=$WIDTH
+    done
+    for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)" && [ -n "$mw" ] && [ "$WIDTH" -eq "$mw" ] &&
+            [ "$HEIGHT" -eq 280 ] && video="$X $Y $WIDTH" && break
+    done
+    [ -n "$video" ] && break
+    sleep 0.1
+done
+[ -n "$video" ] || fail "no video window"
+read -r vx vy vw <<< "$video"
+# The lyric area is black until lines are drawn. While a new cover enters
+# it may stand over the area's middle, as the largest square the video area
+# holds; to the right of that square only the lyrics draw (the current
+# line's bar spans the panel).
+panel_lit() {
+    local x0=$(((vw - 8 - 230) / 2 + 4 + 230 + 2)) peak
+    peak=$(import -window root -crop "$((vw - 6 - x0))x230+$((vx + x0))+$((vy + 20))" +repage -colorspace Gray \
+        -format '%[fx:maxima]' info: 2> /dev/null)
+    python3 -c "import sys; sys.exit(0 if float(sys.argv[1] or 0) > 0.08 else 1)" "${peak:-0}"
+}
+wait_until 6 panel_lit || fail "the lyric panel shows no line"
+panel_ms=$((($(date +%s%N) - started) / 1000000))
+echo "the lyric panel shows the lines ${panel_ms} ms after the start"
+[ "$(stored_lyric "$LUMISTO_DATA_DIR")" = "lrclib:7001 [00:00.30]Moonlight on the water" ] ||
+    fail "panel run stored: $(stored_lyric "$LUMISTO_DATA_DIR")"
+if [ -n "${LUMISTO_SCREENSHOT_DIR:-}" ]; then
+    sleep 3  # the cover at rest
+    import -window root -crop "${vw}x348+$vx+$vy" +repage "$LUMISTO_SCREENSHOT_DIR/lyric_panel_lrclib.png" 2> /dev/null
 fi
 kill -TERM $player_pid
 wait $player_pid
