@@ -126,3 +126,71 @@ for line in column.splitlines():
             break
 PYTHON
 }
+
+# The visible Lumisto window of height H, the topmost on the screen when
+# several are (the extension panel is as high as the main window and hangs
+# below it): "X Y W".
+window_of_height() {
+    local id best="" best_w=""
+    for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
+        eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)" || continue
+        [ "$HEIGHT" -eq "$1" ] || continue
+        local abs
+        abs=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
+        if [ -z "$best" ] || [ "${abs#* }" -lt "${best#* }" ]; then best=$abs best_w=$WIDTH; fi
+    done
+    [ -n "$best" ] || return 1
+    echo "$best $best_w"
+}
+shown() { window_of_height "$1" > /dev/null; }
+hidden() { ! window_of_height "$1" > /dev/null; }
+
+# Names compared as bytes: xdotool's pattern match of CJK text depends on
+# the locale it manages to set.
+visible_named() { window_named "$1" > /dev/null; }
+# window_named NAME: the id of a visible window of exactly that name.
+window_named() {
+    local w
+    for w in $(xdotool search --onlyvisible --name . 2> /dev/null); do
+        [ "$(xdotool getwindowname "$w" 2> /dev/null)" = "$1" ] && echo "$w" && return 0
+    done
+    return 1
+}
+
+# start_trayer: an XEmbed tray host at the screen's top right (trayer_pid).
+start_trayer() {
+    trayer --edge top --align right --widthtype pixel --width 60 --height 24 --transparent false \
+        > "$work/trayer.log" 2>&1 &
+    trayer_pid=$!
+    session_pids+=($trayer_pid)
+    sleep 0.5
+}
+# find_tray_icon: tray_x, tray_y of the icon, which docks at the right end
+# of the tray host's panel.
+find_tray_icon() {
+    read -r tray_x tray_y <<< "$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {
+        split($5, size, "x"); split($6, at, "+"); print at[2] + size[1] - 12, at[3] + 12; exit }')"
+    [ "${tray_x:-0}" -gt 0 ]
+}
+# The tray menu: three items and two separators, 5 items high + 40.
+find_tray_menu() {  # sets menu to "X Y W H" of the open menu
+    menu=""
+    for _ in $(seq 30); do
+        for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
+            eval "$(xdotool getwindowgeometry --shell "$id")"
+            if [ "$HEIGHT" -gt 68 ] && [ "$HEIGHT" -lt 200 ]; then menu="$X $Y $WIDTH $HEIGHT"; fi
+        done
+        [ -n "$menu" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+open_tray_menu() {
+    xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 3
+    find_tray_menu
+}
+choose_tray_item() {  # ITEM: 0 reset, 2 settings, 4 exit
+    read -r mx0 my0 mw0 mh0 <<< "$menu"
+    local ih=$(((mh0 - 40) / 5))
+    xdotool mousemove $((mx0 + mw0 / 2)) $((my0 + 20 + ih * $1 + ih / 2)) sleep 0.3 click 1
+}
