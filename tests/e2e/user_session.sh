@@ -5,7 +5,7 @@
 # window's folder dialog; a double click plays a row (sound on the sink's
 # monitor, the lyric line moves); "摇滚乐" from the equaliser's menu; volume
 # 40; two windows moved; a list made in the list manager; mini mode; the
-# tray icon's click and its menu's exit. The next start is in mini mode
+# tray icon's click (the mini bar to the front) and its menu's exit. The next start is in mini mode
 # again, and after leaving it every window stands where it stood, with the
 # tree, the volume, the equaliser, the colours and the playing item as they
 # were, stopped at its start.
@@ -69,14 +69,16 @@ stop_by_exit_status() {
     player_pid=""
     [ "$status" -eq 0 ] || fail "$1: exit status $status"
 }
-# Every visible Lumisto window as "WxH+X+Y", sorted, one a line.
+# Every visible Lumisto window as "WxH+X+Y", sorted, one a line. The owner
+# window (titled like the playing item, or "Lumisto" when nothing plays)
+# stands where the main window does and counts once with it.
 window_rects() {
     local id
     for id in $(xdotool search --onlyvisible --name . 2> /dev/null); do
         case "$(xdotool getwindowname "$id" 2> /dev/null)" in Lumisto | 均衡器) ;; *) continue ;; esac
         eval "$(xdotool getwindowgeometry --shell "$id")"
         echo "${WIDTH}x$HEIGHT+$X+$Y"
-    done | sort
+    done | sort -u
 }
 # The main window (the extension panel below it is as large).
 find_main() {
@@ -211,10 +213,10 @@ read -r bx by bw <<< "$(window_of_height 24)"
 sleep 1
 import -window root -crop "$((bw + 20))x44+$((bx - 10))+$((by - 10))" +repage "$shots/mini_bar_session.png" 2> /dev/null
 find_tray_icon || fail "no tray host panel"
+# In mini mode the icon's click brings the mini bar to the front.
 xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 1
-wait_until 3 hidden 24 || fail "the tray's click did not hide the mini bar"
-xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 1
-wait_until 3 shown 24 || fail "the tray's second click did not bring the mini bar back"
+sleep 0.5
+shown 24 && hidden 68 || fail "the tray's click in mini mode left the mini bar"
 open_tray_menu || fail "the tray's right click opened no menu"
 choose_tray_item 4
 stop_by_exit_status "the tray menu's exit"
@@ -226,7 +228,7 @@ grep -q '<equalizer power="-1" select="17"/>' "$config" || fail "equaliser: $(gr
 for name in LUMISTO.CFG PlayList/Manage.lst lumisto.leq WIN_PLAYER.lwp; do
     [ -s "$LUMISTO_DATA_DIR/$name" ] || fail "no $name after the exit"
 done
-! grep -qi "error" "$LUMISTO_DATA_DIR/DIAG.LOG" || fail "DIAG.LOG: $(grep -i error "$LUMISTO_DATA_DIR/DIAG.LOG" | head -3)"
+[ ! -e "$LUMISTO_DATA_DIR/DIAG.LOG" ] || ! grep -qi "error" "$LUMISTO_DATA_DIR/DIAG.LOG" || fail "DIAG.LOG: $(grep -i error "$LUMISTO_DATA_DIR/DIAG.LOG" | head -3)"
 
 # ---- the restart: mini mode again; after leaving it, everything as it was
 start_player
