@@ -211,7 +211,7 @@ wait_until 5 shown 24 || fail "control 16 showed no mini bar"
 wait_until 3 hidden 68 || fail "the main window stayed up in mini mode"
 read -r bx by bw <<< "$(window_of_height 24)"
 sleep 1
-import -window root -crop "$((bw + 20))x44+$((bx - 10))+$((by - 10))" +repage "$shots/mini_bar_session.png" 2> /dev/null
+import -window root -crop "$((bw + 20))x44+$((bx - 10))+$((by - 10))" +repage "$shots/mini_bar.png" 2> /dev/null
 find_tray_icon || fail "no tray host panel"
 # In mini mode the icon's click brings the mini bar to the front.
 xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 1
