@@ -19,24 +19,7 @@ watcher=$2
 cd "$3" || exit 1
 work=$(mktemp -d)
 . tests/e2e/x_session.sh
-cleanup() {
-    [ -n "${player_pid:-}" ] && kill "$player_pid" 2> /dev/null
-    session_cleanup
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    tail -20 "$work/player.log" 2> /dev/null
-    exit 1
-}
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run LUMISTO_DATA_DIR=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-start_x || fail "Xvfb or openbox did not start"
-start_pulse || fail "no PulseAudio server"
-shots=${LUMISTO_SCREENSHOT_DIR:-$work}
-mkdir -p "$shots"
+begin_desktop_session docking_tray
 
 for i in 0 1; do
     sox -D -n -r 44100 -b 16 -c 2 -t wavpcm "$work/t$i.wav" synth 30 sine $((440 + 110 * i)) vol 0.5
@@ -47,13 +30,6 @@ start_player() {
     "$lumisto" --set lyrics_sources= "$@" > "$work/player.log" 2>&1 &
     player_pid=$!
     wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "the player did not start"
-}
-stop_by_exit_status() {
-    wait_until 10 bash -c "! kill -0 $player_pid 2> /dev/null" || fail "$1: still running"
-    wait "$player_pid"
-    local status=$?
-    player_pid=""
-    [ "$status" -eq 0 ] || fail "$1: exit status $status"
 }
 
 start_trayer

@@ -18,26 +18,8 @@ lumisto=$1
 cd "$2" || exit 1
 work=$(mktemp -d)
 . tests/e2e/x_session.sh
-cleanup() {
-    [ -n "${player_pid:-}" ] && kill "$player_pid" 2> /dev/null
-    session_cleanup
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    tail -20 "$work/player.log" 2> /dev/null
-    [ -n "${shots:-}" ] && import -window root "$shots/user_session_failure.png" 2> /dev/null
-    exit 1
-}
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run LUMISTO_DATA_DIR=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-start_x || fail "Xvfb or openbox did not start"
-start_pulse || fail "no PulseAudio server"
+begin_desktop_session user_session
 start_trayer
-shots=${LUMISTO_SCREENSHOT_DIR:-$work}
-mkdir -p "$shots"
 lists=$LUMISTO_DATA_DIR/PlayList
 config=$LUMISTO_DATA_DIR/LUMISTO.CFG
 
@@ -61,13 +43,6 @@ start_player() {
     "$lumisto" --set language=zh_CN --set lyrics_sources= > "$work/player.log" 2>&1 &
     player_pid=$!
     wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "the player did not start"
-}
-stop_by_exit_status() {
-    wait_until 10 bash -c "! kill -0 $player_pid 2> /dev/null" || fail "$1: still running"
-    wait "$player_pid"
-    local status=$?
-    player_pid=""
-    [ "$status" -eq 0 ] || fail "$1: exit status $status"
 }
 # Every visible Lumisto window as "WxH+X+Y", sorted, one a line. The owner
 # window (titled like the playing item, or "Lumisto" when nothing plays)
@@ -184,15 +159,7 @@ wait_until 5 bash -c '[ "$(playerctl --player=lumisto volume 2> /dev/null)" = 0.
 find_playlist || fail "the playlist window went"
 xdotool mousemove $((px + 238 - 25 + 7)) $((py + 347 - 28 + 6 + 7)) sleep 0.3 click 1
 wait_until 5 find_manager || fail "the switch button did not show the list manager"
-xdotool mousemove $((lmx + 17)) $((lmy + 347 - 28 + 6 + 7)) sleep 0.3 click 1
-wait_until 5 bash -c "xdotool search --onlyvisible --name . | while read i; do xdotool getwindowgeometry \$i; done | grep -q 470x175" ||
-    fail "no create dialog"
-sleep 0.5
-xdotool type --delay 80 "我的歌单"
-sleep 0.3
-xdotool key Return
-wait_until 5 bash -c "LC_ALL=C grep -aq 'text=\"我的歌单\"' '$lists/Manage.lst'" ||
-    fail "no entry 我的歌单 in Manage.lst: $(cat "$lists/Manage.lst" 2> /dev/null)"
+create_list "$lmx" "$lmy" "我的歌单"
 
 # ---- two windows moved: the equaliser and the list manager
 xdotool windowmove "$eq_id" 20 20

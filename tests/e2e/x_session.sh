@@ -194,3 +194,59 @@ choose_tray_item() {  # ITEM: 0 reset, 2 settings, 4 exit
     local ih=$(((mh0 - 40) / 5))
     xdotool mousemove $((mx0 + mw0 / 2)) $((my0 + 20 + ih * $1 + ih / 2)) sleep 0.3 click 1
 }
+
+# begin_desktop_session NAME: what a desktop script does before its first
+# step: HOME, XDG_RUNTIME_DIR and LUMISTO_DATA_DIR inside `work`, the X
+# display and the PulseAudio server, `shots` (LUMISTO_SCREENSHOT_DIR or
+# `work`), a cleanup at exit that ends `player_pid`, `fm_pid` (a file
+# manager) and the session, and
+# `fail MESSAGE`, which shows the player's log and keeps a screenshot as
+# NAME_failure.png.
+begin_desktop_session() {
+    failure_shot=$1_failure.png
+    trap desktop_session_cleanup EXIT
+    export HOME=$work/home XDG_RUNTIME_DIR=$work/run LUMISTO_DATA_DIR=$work/data
+    mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    start_x || fail "Xvfb or openbox did not start"
+    start_pulse || fail "no PulseAudio server"
+    shots=${LUMISTO_SCREENSHOT_DIR:-$work}
+    mkdir -p "$shots"
+}
+desktop_session_cleanup() {
+    [ -n "${player_pid:-}" ] && kill "$player_pid" 2> /dev/null
+    [ -n "${fm_pid:-}" ] && kill "$fm_pid" 2> /dev/null
+    session_cleanup
+    rm -rf "$work"
+}
+fail() {
+    echo "FAIL: $*"
+    tail -20 "$work/player.log" 2> /dev/null
+    [ -n "${shots:-}" ] && import -window root "$shots/$failure_shot" 2> /dev/null
+    exit 1
+}
+
+# create_list X Y NAME: the create button of the list manager at (X, Y),
+# NAME typed into its dialog, Enter; fails unless "Manage.lst" then holds
+# an entry of that name.
+create_list() {
+    local lists=$LUMISTO_DATA_DIR/PlayList
+    xdotool mousemove $(($1 + 17)) $(($2 + 347 - 28 + 6 + 7)) sleep 0.3 click 1
+    wait_until 5 bash -c "xdotool search --onlyvisible --name . | while read i; do xdotool getwindowgeometry \$i; done | grep -q 470x175" ||
+        fail "no create dialog"
+    sleep 0.5
+    xdotool type --delay 80 "$3"
+    sleep 0.3
+    xdotool key Return
+    wait_until 5 bash -c "LC_ALL=C grep -aq 'text=\"$3\"' '$lists/Manage.lst'" ||
+        fail "no entry $3 in Manage.lst: $(cat "$lists/Manage.lst" 2> /dev/null)"
+}
+
+# stop_by_exit_status WHAT: waits for the player to end; fails unless it
+# ended within 10 s with status 0.
+stop_by_exit_status() {
+    wait_until 10 bash -c "! kill -0 $player_pid 2> /dev/null" || fail "$1: still running"
+    wait "$player_pid"
+    local status=$?
+    player_pid=""
+    [ "$status" -eq 0 ] || fail "$1: exit status $status"
+}
