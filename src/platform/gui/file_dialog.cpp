@@ -73,7 +73,7 @@ void answerWhenShown(QFileDialog& dialog) {
         view.multipleSelection = dialog.fileMode() == QFileDialog::ExistingFiles;
         view.foldersOnly = dialog.fileMode() == QFileDialog::Directory;
         view.saving = dialog.acceptMode() == QFileDialog::AcceptSave;
-        view.owned = dialog.parentWidget() != nullptr && dialog.parentWidget()->window() != &dialog;
+        view.owned = dialog.windowHandle() != nullptr && dialog.windowHandle()->transientParent() != nullptr;
         for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
             view.buttons.push_back(button->text().toStdString());
         }
