@@ -81,7 +81,10 @@ close_click() {
     "$lumisto" --set audio_sink=fake > /dev/null 2>&1 &
     pid=$!
     wait_status Stopped
+    # The playing item moves to the second row, so the list is written at
+    # the exit; Next while stopped only moves it.
     mpris next
+    mpris play
     wait_status Playing
     for _ in $(seq 50); do main_window && break; sleep 0.1; done
     xdotool mousemove $((wx + ww - 18)) $((wy + 7)) sleep 0.5
