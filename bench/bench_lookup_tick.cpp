@@ -22,6 +22,7 @@
 
 #include "app/app_core.h"
 #include "core/clock.h"
+#include "musicinfo/candidate_choice.h"
 #include "musicinfo/lookup_queue.h"
 #include "musicinfo/track_signals.h"
 #include "musicinfo/music_info_store.h"
@@ -66,10 +67,15 @@ struct Player {
         });
         core.startUp({"lrclib_host=" + server.url(""), "lyrics_sources=lrclib", "audio_sink=fake",
                       "auto_select_download_music_info=true"});
+        // As in the terminal player: the lookup chooses by itself.
+        setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery& query,
+                               const std::string& path,
+                               int timeBegin) { return chooseCandidate(candidates, query, true, path, timeBegin); });
     }
     ~Player() {
         waitForLookupDownload();
         waitForMusicInfoStores();
+        setCandidateChooser({});
         core.shutDown();
         std::filesystem::remove_all(folder);
     }
@@ -104,7 +110,12 @@ struct Longest {
 void timeStep(AppCore& core, Longest& longest) {
     const std::uint32_t beforeMs = systemClock().nowMs();
     const auto before = std::chrono::steady_clock::now();
+    // The queue, then what it delivered for the playing track, taken in as
+    // the video window's tick does.
     core.tickLookup();
+    core.nowPlaying().pollLyricsReady();
+    core.nowPlaying().pollInfoReady();
+    core.lyrics().poll();
     const auto us =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before).count();
     longest.add(systemClock().nowMs() - beforeMs, us);

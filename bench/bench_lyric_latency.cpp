@@ -109,7 +109,8 @@ void BM_LyricLineLatency(benchmark::State& state) {
     for (int ms = 1000; ms < (kSeconds - 1) * 1000; ms += kLineMs) {
         char tag[32];
         std::snprintf(tag, sizeof tag, "[%02d:%02d.%02d]", ms / 60000, ms / 1000 % 60, ms % 1000 / 10);
-        lrc += std::string(tag) + "第" + std::to_string(times.size()) + "行 line " + std::to_string(times.size()) + "\n";
+        lrc +=
+            std::string(tag) + "第" + std::to_string(times.size()) + "行 line " + std::to_string(times.size()) + "\n";
         times.push_back(ms);
     }
 

@@ -77,10 +77,13 @@ lumisto_run() {
     player_pid=$!
     wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || { echo "lumisto did not start" >&2; exit 1; }
     local id main
-    id=$(wait_until 5 window_of_size 480 280 && window_of_size 480 280) || { echo "no video window" >&2; exit 1; }
+    # At its first start it is as wide as the main window and 280 high.
+    local mw
+    main=$(wait_until 5 xdotool getactivewindow && xdotool getactivewindow) || { echo "no main window" >&2; exit 1; }
+    mw=$(xdotool getwindowgeometry --shell "$main" | sed -n 's/^WIDTH=//p')
+    id=$(wait_until 5 window_of_size "$mw" 280 && window_of_size "$mw" 280) || { echo "no video window" >&2; exit 1; }
     # The main window below it, out of its way; the window is the video
     # area and 8 x 50 pixels of frame.
-    main=$(xdotool getactivewindow)
     xdotool windowmove "$main" 100 600
     xdotool windowmove "$id" 100 40 windowsize "$id" 648 410
     wait_until 5 window_of_size 648 410 > /dev/null || { echo "the video window did not take 648 x 410" >&2; exit 1; }

@@ -1,4 +1,5 @@
 #include "app/desktop_app.h"
+#include "app/desktop_app_private.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -48,8 +49,6 @@
 
 namespace {
 
-using DesktopOptions = PlayerArguments;
-
 std::string parseOptions(const std::vector<std::string>& args, DesktopOptions& o) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string error;
@@ -63,71 +62,13 @@ std::string parseOptions(const std::vector<std::string>& args, DesktopOptions& o
     return {};
 }
 
-// The program with its windows: the objects of the whole run, the start-up
-// and shutdown sequences and the ordered work of every tick.
-class DesktopApp {
-public:
-    DesktopApp(MainLoop& loop, bool snapping) : m_loop(loop), m_snapping(snapping) {}
-    ~DesktopApp() { leaveGroup(); }
+}  // namespace
 
-    std::string runStartUp(const DesktopOptions& options);
-    void runTickWork();
-    void runShutdown();
-    // Closing the main window, as the close button does.
-    void requestClose();
-    // A later instance started: the main window comes to the front.
-    void bringToFront();
-    // A later instance handed over its files: they are added and the first
-    // plays, as when they are dropped on the window.
-    void takeHandedOverFiles(const std::vector<std::string>& files);
-    bool quiet();
+DesktopApp::DesktopApp(MainLoop& loop, bool snapping) : m_loop(loop), m_snapping(snapping) {}
 
-private:
-    void createWindows(const std::vector<std::string>& files);
-    void createVideoWindow();
-    void createPlaylistWindow();
-    void createListManager(const std::vector<std::string>& files);
-    void toggleListWindow();
-    void joinGroup();
-    void leaveGroup();
-    void createEqualizer();
-    void openSettings();
-    // The owner window and every window of the group above other windows,
-    // or no longer (X11 keeps the flag per window).
-    void setTopmost(bool topmost);
-    // The main windows while a dialog of the program is open.
-    void enableMainWindows(bool enabled);
-    void switchListWindow(bool toManager);
-    CWindowBase* listAreaOfMode();
-    void listsChanged();
-    void startRemoteControl();
-    void publishState();
-    MprisMetadata metadataOf(int position);
-
-    MainLoop& m_loop;
-    AppCore m_core;
-    OwnerWindow m_owner;
-    std::unique_ptr<PlayerWindow> m_player;
-    std::unique_ptr<VideoWindow> m_video;
-    std::unique_ptr<PlaylistWindow> m_playlistWindow;
-    std::unique_ptr<ListManager> m_lists;
-    std::unique_ptr<ListManagerWindow> m_listWindow;
-    std::unique_ptr<FloatingHelp> m_help;
-    std::unique_ptr<VolumePopUp> m_volume;
-    std::unique_ptr<MiniBar> m_miniBar;
-    std::unique_ptr<WindowModes> m_modes;
-    std::unique_ptr<EqualizerWindow> m_equalizer;
-    std::unique_ptr<SettingsWindow> m_settings;
-    MprisService m_mpris;
-    // The command line's first item, started by the tick once the media
-    // framework is ready; -1 when none waits.
-    int m_pendingPlay = -1;
-    std::uint32_t m_faceCover = 0;  // the cover set's generation the main window shows
-    bool m_shutDown = false;
-    bool m_snapping = true;
-    // A close asked while a box or dialog was open waits until they unwound.
-    bool m_closePending = false;
-};
+DesktopApp::~DesktopApp() {
+    leaveGroup();
+}
 
 std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     // Folders, databases, built-in images, configuration.
@@ -135,21 +76,24 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     if (!error.empty()) {
         return error;
     }
-    // GStreamer starts beside the windows (after the settings have set the
-    // language's environment, which it reads).
-    MediaPipeline::initializeInBackground();
+    // The three stored colours, read or default, before anything is drawn
+    // (the toolkit's theme they go into is made first).
     ToolkitStartup();
-    // Long additions keep the windows alive and show that they are busy.
-    setAddProgress(BusyProgress);
     const Settings& s = settings();
     applyWindowColour(s.windowColor);
     applyBacklightColour(s.backLightColor);
     applyClickColour(s.highLightColor);
+    // GStreamer starts beside the windows (after the settings have set the
+    // language's environment, which it reads).
+    MediaPipeline::initializeInBackground();
+    // Long additions keep the windows alive and show that they are busy.
+    setAddProgress(BusyProgress);
     if (!m_snapping) {
         logMessage("no X server: the windows run on the platform Qt chose, without snapping or docking");
     }
     // The desktop's players show the current item's cover.
     m_core.nowPlaying().keepCoverFile(true);
+    // The windows, ending in mini mode when it was on at the last exit.
     createWindows(options.files);
     if (!m_player->Exists()) {
         return tr("cannot show a window (is there a display?)");
@@ -158,675 +102,11 @@ std::string DesktopApp::runStartUp(const DesktopOptions& options) {
     setCandidateChooser([](const std::vector<MusicCandidate>& candidates, const LookupQuery&, const std::string& path,
                            int timeBegin) { return selectMusicInfo(candidates, path, timeBegin); });
     m_owner.AddTrayIcon();
-    if (settings().minibarOn) {
-        m_modes->enterMiniMode();
-    }
+    // Remote control once there is something to control; the quit signals
+    // and the later instances' requests are heard from here on too.
     startRemoteControl();
     publishState();
     return {};
-}
-
-void DesktopApp::createWindows(const std::vector<std::string>& files) {
-    const Settings& s = settings();
-    m_owner.onCloseRequest = [this] { requestClose(); };
-    m_owner.onActivated = [this] {
-        if (m_player && m_player->Exists() && m_player->IsVisible()) {
-            m_player->Activate();
-        }
-    };
-    m_owner.Create();
-
-    PlayerController& controller = m_core.controller();
-    m_player = std::make_unique<PlayerWindow>(controller, m_core.playlist(), &m_core.nowPlaying());
-    m_help = std::make_unique<FloatingHelp>(controller);
-    m_help->setOwnerWindow(&m_owner);
-    installFloatingHelp(m_help.get());
-
-    PlayerWindowHooks hooks;
-    hooks.showHelp = ::showHelp;
-    hooks.refreshHelp = ::refreshHelp;
-    hooks.openVolumePopUp = ::openVolumePopUp;
-    hooks.volumePopUpOpen = [this] { return m_volume->Exists(); };
-    hooks.chooseMediaFiles = [this](const std::string& title) {
-        hideHelp();
-        return chooseFiles(m_player->surface, title, mediaFileFilters());
-    };
-    hooks.openUrl = [](const std::string& url) { openUrl(url); };
-    hooks.minimizeOwner = [this] { m_modes->minimise(); };
-    hooks.savePositions = [this] {
-        m_modes->prepareSave();
-        windowGroup().SavePositions();
-    };
-    hooks.miniMode = [this] { m_modes->enterMiniMode(); };
-    hooks.routeWheel = [](int delta) { windowGroup().RouteWheel(delta, GetCursorPosition()); };
-    hooks.closed = [this] { m_loop.quit(0); };
-    hooks.listsChanged = [this] { listsChanged(); };
-    // The open variant of the file dialog empties the current list through
-    // the list manager, which keeps its copy of the list in step.
-    hooks.clearCurrentList = [this] {
-        if (m_lists) {
-            m_lists->clearCurrentList();
-        }
-    };
-    hooks.moved = [this](int x, int y, int w, int h) {
-        // While the user drags, the owner (never seen beneath the main
-        // window) catches up on the tick instead of at every pointer step.
-        if (!m_player->InOwnMoveLoop()) {
-            m_owner.Follow(x, y, w, h);
-        }
-        windowGroup().MainWindowMoved(*m_player);
-        if (m_video) {
-            m_video->followMain({x, y, w, h});
-        }
-    };
-    hooks.toggleVideoJoin = [this] {
-        if (m_video) {
-            m_video->toggleAttached();
-        }
-    };
-    hooks.videoWindowAttached = [this] { return m_video && m_video->attached(); };
-    hooks.repaintVideoWindow = [this] {
-        if (m_video && m_video->Exists() && m_video->IsVisible()) {
-            m_video->Repaint();
-        }
-    };
-    hooks.toggleInformationWindow = [this] {
-        if (m_video) {
-            m_video->toggleShown();
-        }
-    };
-    hooks.toggleListWindow = [this] { toggleListWindow(); };
-    hooks.listWindowVisible = [this] {
-        return (m_playlistWindow && m_playlistWindow->IsVisible()) || (m_listWindow && m_listWindow->IsVisible());
-    };
-    hooks.toggleEqualiser = [this] {
-        if (m_equalizer) {
-            m_equalizer->toggleShown();
-        }
-    };
-    hooks.openSettings = [this] { openSettings(); };
-    hooks.listWindow = [this] { return listAreaOfMode(); };
-    m_player->setHooks(std::move(hooks));
-
-    PlayerViews mine = m_player->views();
-    mine.playingMoved = [this](int) { publishState(); };
-    mine.repaintPlaylist = [this] {
-        if (m_playlistWindow) {
-            m_playlistWindow->invalidate();
-        }
-    };
-    // Playback moved on or a length was measured: the list manager follows.
-    mine.refreshLists = [this] { listsChanged(); };
-    mine.placeVideo = [this] {
-        if (m_video) {
-            m_video->placeVideo();
-        }
-    };
-    // Remote controls follow a jump instead of extrapolating the old position.
-    mine.seeked = [this](std::int64_t offset) { m_mpris.announceSeek(offset / 10); };
-    // Every new graph hears the equaliser as the window shows it.
-    mine.reapplyEqualizer = [this] {
-        if (m_equalizer) {
-            m_equalizer->applyEqualizerSettings();
-        }
-    };
-    m_core.addViews(std::move(mine));
-
-    // The main window shows at its saved place (it ignores a saved "show").
-    RestoreWindowPosition(*m_player, PlayerWindow::DefaultRect(),
-                          {PlayerWindow::kMinWidth, PlayerWindow::kHeight, 0, PlayerWindow::kHeight});
-    const ui::Rect saved{m_player->x, m_player->y, m_player->width, m_player->height};
-    m_player->create(&m_owner, &saved);
-    m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
-    m_help->setAreaWindow(kHelpAreaMain, m_player.get());
-    m_help->setAreaWindow(kHelpAreaExtension, &m_player->extension());
-    createVideoWindow();
-    createPlaylistWindow();
-    createListManager(files);
-
-    m_volume = std::make_unique<VolumePopUp>(
-        controller, *m_player, [this] { m_player->invalidate(); }, [this] { m_player->startVolumeHighlight(); });
-    installVolumePopUp(m_volume.get());
-    createEqualizer();
-    setModalPhaseWindows([this](bool enabled) { enableMainWindows(enabled); });
-
-    m_miniBar = std::make_unique<MiniBar>(controller, m_core.graph(), m_core.lyrics());
-    MiniBarHooks bar;
-    bar.command = [this](int id) { m_player->command(id); };
-    bar.leave = [this] { m_modes->leaveMiniMode(); };
-    bar.exit = [this] { m_modes->exitFromMiniBar(); };
-    bar.timeShowsRemaining = [this] { return m_player->timeShowsRemaining(); };
-    bar.setTimeShowsRemaining = [this](bool remaining) { m_player->setTimeShowsRemaining(remaining); };
-    bar.showHelp = ::showHelp;
-    bar.dropFiles = [this](const std::vector<std::string>& paths) { m_player->dropFiles(paths); };
-    m_miniBar->setHooks(std::move(bar));
-    m_help->setAreaWindow(kHelpAreaMiniBar, m_miniBar.get());
-    m_modes = std::make_unique<WindowModes>(windowGroup(), m_owner, *m_player, *m_miniBar);
-    WindowModes::Hooks modeHooks;
-    modeHooks.hideTooltip = ::hideHelp;
-    modeHooks.closeMain = [this] { requestClose(); };
-    modeHooks.openSettings = [this] { openSettings(); };
-    m_modes->setHooks(std::move(modeHooks));
-    joinGroup();
-
-    SelectionDialogHooks selection;
-    selection.owner = &m_owner;
-    selection.resetLyrics = [this] { m_core.lyrics().reset(); };
-    selection.raiseMainWindow = [this] { m_player->Activate(); };
-    setSelectionDialogHooks(std::move(selection));
-
-    if (s.topmostWindow) {
-        setTopmost(true);
-    }
-    m_player->Activate();
-}
-
-void DesktopApp::createVideoWindow() {
-    m_video = std::make_unique<VideoWindow>(m_core.graph(), m_core.controller(), m_core.lyrics(), &m_core.nowPlaying());
-    VideoWindowHooks hooks;
-    hooks.showHelp = ::showHelp;
-    hooks.minimizeApplication = [this] { m_modes->minimise(); };
-    hooks.closePlayer = [this] { requestClose(); };
-    hooks.closing = [this] { m_player->invalidate(); };
-    hooks.mainRect = [this] { return ui::Rect{m_player->x, m_player->y, m_player->width, m_player->height}; };
-    hooks.mainVisible = [this] { return m_player->Exists() && m_player->IsVisible(); };
-    hooks.placeMainWindow = [this](const ui::Rect& r) { m_player->SetRect(r.x, r.y, r.w, PlayerWindow::kHeight); };
-    // Video-only mode: the owner window (the task-bar entry) stands where
-    // the video window does.
-    hooks.showMainWindow = [this](bool show) {
-        ExtensionPanel& panel = m_player->extension();
-        if (!show) {
-            m_player->Hide(true);
-            panel.Hide(false);
-            return;
-        }
-        m_player->Show();
-        if (panel.Exists() && panel.currentHeight() > 1) {
-            panel.ShowWithoutActivation();
-        }
-        m_player->invalidate();
-    };
-    hooks.placeOwner = [this](const ui::Rect& r) { m_owner.Follow(r.x, r.y, r.w, r.h); };
-    hooks.repaintMainWindow = [this] { m_player->invalidate(); };
-    hooks.dropFiles = [this](const std::vector<std::string>& paths) { m_player->dropFiles(paths); };
-    hooks.wheel = [this](int notches) {
-        const auto delta = static_cast<std::uint16_t>(static_cast<std::int16_t>(notches * 120));
-        SendWindowMessage(m_player->handle, kMsgMouseWheel, static_cast<std::uintptr_t>(delta) << 16, 0);
-    };
-    m_video->setHooks(std::move(hooks));
-    // Its saved place and shown flag; attached, it stands on the main window
-    // at the saved height.
-    ui::Rect main{m_player->x, m_player->y, m_player->width, m_player->height};
-    const bool shown = RestoreWindowPosition(*m_video, VideoWindow::defaultRect(main),
-                                             {video_layout::kMinWidth, video_layout::kMinHeight, 0, 0});
-    const ui::Rect saved{m_video->x, m_video->y, m_video->width, m_video->height};
-    if (settings().videoWindowLocked && shown) {
-        // Attached, it stands above the main window: on a small screen the
-        // main window moves down so that both stay in the work area.
-        const ui::Rect work = GetWorkArea();
-        const int top = main.y - saved.h + 1;
-        if (top < work.y) {
-            const int lowest = work.y + work.h - PlayerWindow::kHeight;
-            main.y = std::max(work.y, std::min(main.y + work.y - top, lowest));
-            m_player->SetRect(main.x, main.y, main.w, main.h);
-            m_owner.Follow(main.x, main.y, main.w, main.h);
-        }
-    }
-    m_video->create(&m_owner, main, &saved, shown);
-    m_help->setAreaWindow(kHelpAreaVideo, m_video.get());
-}
-
-void DesktopApp::createPlaylistWindow() {
-    m_playlistWindow = std::make_unique<PlaylistWindow>(m_core.playlist());
-    PlaylistWindowHooks hooks;
-    hooks.showHelp = ::showHelp;
-    hooks.addMediaFiles = [this] { m_player->openMediaFiles(true); };
-    hooks.chooseFolder = [this](const std::string& title) {
-        hideHelp();
-        return chooseFolder(m_playlistWindow->surface, title);
-    };
-    hooks.choosePlaylistFile = [this](const std::string& title) {
-        hideHelp();
-        const std::vector<std::string> chosen =
-            chooseFiles(m_playlistWindow->surface, title, playlistFileFilters(), false);
-        return chosen.empty() ? std::string() : chosen.front();
-    };
-    hooks.lookUp = [](const MediaItem& item) {
-        requestLookupForPlaying(item.path, item.time_begin, item.album, item.artist, displayTitle(item));
-    };
-    hooks.lookupBusy = [] { return lookupBusy(); };
-    hooks.switchToListManager = [this] { switchListWindow(true); };
-    m_playlistWindow->setHooks(std::move(hooks));
-    // The list's edits reach the list manager, which saves them.
-    m_core.playlist().hooks().edited = [this] { listsChanged(); };
-    // Its saved place (a default beside the main window on a first start).
-    const bool shown = RestoreWindowPosition(*m_playlistWindow, PlaylistWindow::defaultRect(m_player->x, m_player->y),
-                                             {PlaylistWindow::kMinWidth, PlaylistWindow::kMinHeight, 0, 0});
-    const ui::Rect saved{m_playlistWindow->x, m_playlistWindow->y, m_playlistWindow->width, m_playlistWindow->height};
-    m_playlistWindow->create(&m_owner, m_player.get(), shown && !settings().listman, &saved);
-    m_help->setAreaWindow(kHelpAreaPlaylist, m_playlistWindow.get());
-}
-
-// The list manager: its logic on the current list, reaching the player and
-// the windows through hooks, and its window. Its start-up brings back the
-// tree and the playing list and takes the command line.
-void DesktopApp::createListManager(const std::vector<std::string>& files) {
-    PlayerController& c = m_core.controller();
-    PlaylistView& current = m_core.playlist();
-    m_lists = std::make_unique<ListManager>(current, systemClock());
-    m_listWindow = std::make_unique<ListManagerWindow>(*m_lists);
-    ListManagerHooks hooks;
-    hooks.isPlaying = [&c] { return c.isPlaying(); };
-    hooks.stop = [&c] { c.stop(); };
-    // On a first run GStreamer may still be building its registry: the
-    // windows show meanwhile, and the tick starts the command line's file.
-    hooks.playFrom = [this, &c](int position) {
-        if (MediaPipeline::initialized()) {
-            c.playFrom(position);
-        } else {
-            m_pendingPlay = position;
-        }
-    };
-    hooks.makeCurrent = [&current](int position) { current.makeCurrent(position); };
-    // The playlist window's "remove all"; the list manager asked for it and
-    // needs no notice of it.
-    hooks.clearCurrentList = [&current] {
-        std::function<void()> edited = std::move(current.hooks().edited);
-        current.removeAll();
-        current.hooks().edited = std::move(edited);
-    };
-    hooks.confirm = [this](const std::string& title, const std::string& question) {
-        hideHelp();
-        return ShowMessageBox(m_listWindow.get(), title, question, true);
-    };
-    hooks.busy = [this](bool busy) {
-        if (!busy) {
-            EndBusy();
-            return;
-        }
-        CWindowBase* target = listAreaOfMode();
-        BeginBusy(target, 0, 0, target != nullptr ? target->width : 0, target != nullptr ? target->height : 0);
-    };
-    hooks.listManagerInUse = [] { return settings().listman; };
-    hooks.treeChanged = [this] { m_listWindow->treeChanged(); };
-    hooks.rowsChanged = [this] { m_listWindow->rowsChanged(); };
-    hooks.currentListChanged = [this, &current] {
-        current.changed();
-        m_playlistWindow->invalidate();
-    };
-    m_lists->setHooks(std::move(hooks));
-
-    ListManagerWindowHooks windowHooks;
-    windowHooks.showHelp = ::showHelp;
-    windowHooks.switchToPlaylist = [this] { switchListWindow(false); };
-    windowHooks.chooseMediaFiles = [this](const std::string& title) {
-        hideHelp();
-        return chooseFiles(m_listWindow->surface, title, mediaFileFilters());
-    };
-    windowHooks.chooseFolder = [this](const std::string& title) {
-        hideHelp();
-        return chooseFolder(m_listWindow->surface, title);
-    };
-    windowHooks.choosePlaylistFile = [this](const std::string& title) {
-        hideHelp();
-        const std::vector<std::string> chosen = chooseFiles(m_listWindow->surface, title, playlistFileFilters(), false);
-        return chosen.empty() ? std::string() : chosen.front();
-    };
-    m_listWindow->setHooks(std::move(windowHooks));
-    // Its saved place (by default the playlist window's).
-    RestoreWindowPosition(*m_listWindow, ListManagerWindow::defaultRect(m_playlistWindow.get()),
-                          {ListManagerWindow::kMinWidth, ListManagerWindow::kMinHeight, 0, 0});
-    const ui::Rect saved{m_listWindow->x, m_listWindow->y, m_listWindow->width, m_listWindow->height};
-    m_listWindow->create(&m_owner, m_playlistWindow.get(), settings().listman, &saved);
-    m_help->setAreaWindow(kHelpAreaListManager, m_listWindow.get());
-    m_lists->startUp(files);
-    m_player->invalidate();
-}
-
-// The list window of the mode in use: the list manager's rows or the
-// playlist window's list (what the busy indicator covers).
-CWindowBase* DesktopApp::listAreaOfMode() {
-    if (settings().listman) {
-        return m_listWindow && m_listWindow->Exists() ? &m_listWindow->rowsArea() : nullptr;
-    }
-    return m_playlistWindow && m_playlistWindow->Exists() ? &m_playlistWindow->listArea() : nullptr;
-}
-
-// The current list changed (an edit, a new current item, a measured
-// length): the list manager brings its copy in step and saves at its tick.
-void DesktopApp::listsChanged() {
-    if (m_playlistWindow) {
-        m_playlistWindow->invalidate();
-    }
-    if (m_listWindow) {
-        m_listWindow->refresh();
-    }
-}
-
-// Control 10: the list window of the current mode appears, or goes when it
-// is shown.
-void DesktopApp::toggleListWindow() {
-    if (!m_playlistWindow || !m_listWindow) {
-        return;
-    }
-    CFrameWindow* window = settings().listman ? static_cast<CFrameWindow*>(m_listWindow.get())
-                                              : static_cast<CFrameWindow*>(m_playlistWindow.get());
-    if (!window->Exists()) {
-        return;
-    }
-    if (window->IsVisible()) {
-        window->Hide(true);
-    } else if (window == m_listWindow.get()) {
-        m_listWindow->reveal();
-    } else {
-        m_playlistWindow->Show();
-        m_playlistWindow->shown = true;
-        m_playlistWindow->RepaintAll();
-    }
-}
-
-// The windows that exist join the group; the others join when they are made.
-void DesktopApp::joinGroup() {
-    WindowGroup& group = windowGroup();
-    group.setSnapping(m_snapping);
-    group.setOwner(&m_owner);
-    group.setSibling(&m_player->extension());
-    group.setVolumePopUp(m_volume.get());
-    group.setHideTooltip(::hideHelp);
-    GroupMember player;
-    player.wheel = [this](int steps) { m_player->wheelSteps(steps); };
-    player.defaultRect = [] { return PlayerWindow::DefaultRect(); };
-    group.add(GroupRole::Player, *m_player, std::move(player));
-    GroupMember bar;
-    bar.resetPosition = [] { settings().minibarW = 0; };  // placed at the player next time
-    group.add(GroupRole::MiniBar, *m_miniBar, std::move(bar));
-    GroupMember video;
-    video.wheel = [this](int steps) { m_player->wheelSteps(steps); };
-    video.defaultRect = [this] { return VideoWindow::defaultRect({m_player->x, m_player->y, m_player->width, m_player->height}); };
-    video.resetPosition = [this] { m_video->resetPosition(); };
-    video.docksAsMain = [this] { return m_video->attached(); };
-    video.modeRects = true;
-    group.add(GroupRole::Video, *m_video, std::move(video));
-    GroupMember playlist;
-    playlist.wheel = [this](int steps) { m_playlistWindow->view().wheel(steps * 120); };
-    playlist.defaultRect = [this] { return PlaylistWindow::defaultRect(m_player->x, m_player->y); };
-    group.add(GroupRole::Playlist, *m_playlistWindow, std::move(playlist));
-    GroupMember lists;
-    lists.defaultRect = [this] { return ListManagerWindow::defaultRect(m_playlistWindow.get()); };
-    lists.modeRects = true;
-    group.add(GroupRole::ListManager, *m_listWindow, std::move(lists));
-    GroupMember equaliser;
-    equaliser.defaultRect = [this] {
-        namespace L = equaliser_layout;
-        return ui::Rect{m_player->x + m_player->width, m_player->y + m_player->height, L::kWidth, L::kHeight};
-    };
-    group.add(GroupRole::Equaliser, *m_equalizer, std::move(equaliser));
-    InstallModalGroup(&group);
-
-    m_owner.onMinimized = [this] { m_modes->minimise(); };
-    m_owner.onRestored = [this] { m_modes->restore(); };
-    m_owner.onWheel = [](int delta) { windowGroup().RouteWheel(delta, GetCursorPosition()); };
-    m_owner.onTrayClick = [this] { m_modes->trayClick(); };
-    m_owner.onTrayCommand = [this](int command) { m_modes->trayCommand(command); };
-}
-
-void DesktopApp::leaveGroup() {
-    WindowGroup& group = windowGroup();
-    for (int role = 0; role < kGroupRoleCount; ++role) {
-        group.remove(static_cast<GroupRole>(role));
-    }
-    group.setOwner(nullptr);
-    group.setSibling(nullptr);
-    group.setVolumePopUp(nullptr);
-    group.setHideTooltip(nullptr);
-    InstallModalGroup(nullptr);
-}
-
-void DesktopApp::createEqualizer() {
-    m_equalizer = std::make_unique<EqualizerWindow>(m_core.graph());
-    EqualizerWindowHooks hooks;
-    hooks.chooseOpenFile = [this](const std::string& title, std::span<const FileDialogFilter> filters) {
-        return chooseOneFile(m_equalizer->surface, title, filters);
-    };
-    hooks.chooseSaveFile = [this](const std::string& title, std::span<const FileDialogFilter> filters) {
-        return chooseSaveFile(m_equalizer->surface, title, filters);
-    };
-    hooks.showMessage = [this](const std::string& caption, const std::string& message) {
-        ShowMessageBox(m_equalizer.get(), caption, message, false);
-    };
-    m_equalizer->setHooks(std::move(hooks));
-    // Its saved place ("WIN_EQ.lwp"), by default below the main window's
-    // right end; the size is fixed.
-    namespace L = equaliser_layout;
-    const ui::Rect defaultRect{m_player->x + m_player->width, m_player->y + m_player->height, L::kWidth, L::kHeight};
-    const bool shown = RestoreWindowPosition(*m_equalizer, defaultRect, {L::kWidth, L::kHeight, L::kWidth, L::kHeight});
-    const ui::Rect place{m_equalizer->x, m_equalizer->y, L::kWidth, L::kHeight};
-    m_equalizer->createEqualizerWindow(&m_owner, *m_player, &place);
-    // Hidden until a saved place says it was shown.
-    m_equalizer->shown = false;
-    if (shown && std::filesystem::exists(WindowPositionPath(m_equalizer->text))) {
-        m_equalizer->toggleShown();
-    }
-}
-
-void DesktopApp::openSettings() {
-    if (!m_settings) {
-        m_settings = std::make_unique<SettingsWindow>();
-        SettingsWindowHooks hooks;
-        hooks.setTopmost = [this](bool topmost) { setTopmost(topmost); };
-        hooks.hideHelp = [] { hideHelp(); };
-        m_settings->setHooks(std::move(hooks));
-    }
-    m_settings->openSettings(&m_owner);
-}
-
-void DesktopApp::setTopmost(bool topmost) {
-    CWindowBase* windows[] = {&m_owner, m_player.get(), m_player ? &m_player->extension() : nullptr, m_equalizer.get()};
-    for (CWindowBase* window : windows) {
-        if (window != nullptr && window->Exists()) {
-            window->SetTopmost(topmost);
-        }
-    }
-}
-
-void DesktopApp::enableMainWindows(bool enabled) {
-    if (!enabled) {
-        hideHelp();
-    }
-    CWindowBase* windows[] = {m_player.get(), m_player ? &m_player->extension() : nullptr, m_equalizer.get()};
-    for (CWindowBase* window : windows) {
-        if (window != nullptr && window->Exists()) {
-            window->Enable(enabled);
-        }
-    }
-}
-
-// The switch buttons: one list window takes the other's place, and the
-// mode ("listman") follows. The two lists are in step before the mode
-// changes which copy leads.
-void DesktopApp::switchListWindow(bool toManager) {
-    if (!m_playlistWindow || !m_listWindow || !m_playlistWindow->Exists() || !m_listWindow->Exists()) {
-        return;
-    }
-    m_lists->syncLists();
-    settings().listman = toManager;
-    CWindowBase& from = toManager ? static_cast<CWindowBase&>(*m_playlistWindow) : *m_listWindow;
-    CWindowBase& to = toManager ? static_cast<CWindowBase&>(*m_listWindow) : *m_playlistWindow;
-    from.Hide(true);
-    to.SetPosition(from.x, from.y);
-    if (toManager) {
-        m_listWindow->refresh();
-        m_listWindow->reveal();
-    } else {
-        m_playlistWindow->invalidate();
-        m_playlistWindow->Show();
-        m_playlistWindow->shown = true;
-        m_playlistWindow->RepaintAll();
-    }
-    to.Activate();
-    m_player->invalidate();
-}
-
-void DesktopApp::startRemoteControl() {
-    PlayerController& c = m_core.controller();
-    MprisCallbacks callbacks;
-    // Every request is work for the next tick, which must come at once even
-    // when the player sat idle.
-    const auto command = [this](std::function<void()> work) {
-        return [this, work = std::move(work)] {
-            m_loop.hurry();
-            work();
-        };
-    };
-    callbacks.raise = command([this] { bringToFront(); });
-    callbacks.quit = command([this] { requestClose(); });
-    callbacks.playPause = command([&c] { c.playPause(); });
-    callbacks.play = command([&c] { c.play(false); });
-    callbacks.pause = command([&c] { c.pause(); });
-    callbacks.stop = command([&c] { c.stop(); });
-    callbacks.next = command([&c] { c.next(); });
-    callbacks.previous = command([&c] { c.previous(); });
-    callbacks.positionUs = [this, &c] { return (m_core.graph().currentPosition() - c.itemStart) / 10; };
-    callbacks.seek = [this, &c](std::int64_t offsetUs) {
-        m_loop.hurry();
-        c.seekByMicroseconds(offsetUs);
-    };
-    callbacks.setPosition = [this, &c](std::int64_t positionUs) {
-        m_loop.hurry();
-        c.setPositionMicroseconds(positionUs);
-    };
-    callbacks.setVolume = [this, &c](double v) {
-        m_loop.hurry();
-        c.setVolume(static_cast<int>(v * 100 + 0.5));
-        m_player->invalidate();
-    };
-    callbacks.setLoopStatus = [this, &c](int repeat) {
-        m_loop.hurry();
-        c.repeat = repeat;
-        m_player->invalidate();
-    };
-    callbacks.setShuffle = [this, &c](bool shuffle) {
-        m_loop.hurry();
-        c.random = shuffle;
-        m_player->invalidate();
-    };
-    callbacks.openPath = [this](const std::string& path) {
-        m_loop.hurry();
-        m_player->dropFiles({path});
-    };
-    m_mpris.start(std::move(callbacks));
-}
-
-// True while no tick would change anything: nothing plays, fades,
-// downloads or moves, and no transient window is up.
-bool DesktopApp::quiet() {
-    const PlayerController& c = m_core.controller();
-    return !m_shutDown && !m_closePending && m_pendingPlay < 0 && !c.wasRunning && c.fadeState == PlayerController::kNoFade &&
-           !m_core.graph().isRunning() && !lookupBusy() && !m_volume->Exists() && !m_help->isShown() &&
-           !m_player->animating() && !m_miniBar->animating() && !(m_playlistWindow && m_playlistWindow->animating()) &&
-           !(m_listWindow && m_listWindow->animating()) && !(m_equalizer && m_equalizer->animating()) &&
-           !(m_video && m_video->animating());
-}
-
-MprisMetadata DesktopApp::metadataOf(int position) {
-    MprisMetadata m;
-    const Playlist& list = m_core.playlist();
-    if (!list.isValid(position)) {
-        return m;
-    }
-    const MediaItem& item = list.itemAt(position);
-    m.trackId = position;
-    m.title = displayTitle(item);
-    m.artist = item.artist;
-    m.album = item.album;
-    m.trackNumber = item.track_number;
-    m.path = item.path;
-    // A track of a CUE image lasts from its start to its end, not the file.
-    m.lengthUs = item.time_begin >= 0 && item.time_end > item.time_begin
-                     ? static_cast<std::int64_t>(item.time_end - item.time_begin) * 10000
-                     : static_cast<std::int64_t>(item.time) * 1000000;
-    if (position == list.playingPosition()) {
-        m.artPath = m_core.nowPlaying().coverPath();
-    }
-    return m;
-}
-
-// What the desktop shows of the player: the status, the current item and
-// the play order, announced only when they change.
-void DesktopApp::publishState() {
-    const PlayerController& c = m_core.controller();
-    MprisStatus status = MprisStatus::Stopped;
-    if (c.isPlaying()) {
-        status = MprisStatus::Playing;
-    } else if (m_core.graph().hasGraph() && !c.stoppedByUser) {
-        status = MprisStatus::Paused;
-    }
-    m_mpris.setPlaybackStatus(status);
-    const Playlist& list = m_core.playlist();
-    const int position = list.playingPosition();
-    // The service announces the metadata only when it changed.
-    MprisMetadata metadata = metadataOf(position);
-    if (c.itemLength > 0 && list.isValid(position) && list.itemAt(position).path == c.currentPath) {
-        metadata.lengthUs = c.itemLength / 10;
-    }
-    m_mpris.setMetadata(metadata);
-    m_mpris.setVolume(c.volume / 100.0);
-    m_mpris.setLoopStatus(c.repeat);
-    m_mpris.setShuffle(c.random);
-    m_mpris.setCanPlay(list.count() > 0);
-    // The task bar shows what plays (or is paused), as the face does.
-    m_owner.SetTitle(list.isValid(position) && !c.currentPath.empty() ? titleAndArtist(list.itemAt(position))
-                                                                      : "Lumisto");
-}
-
-void DesktopApp::runTickWork() {
-    if (m_shutDown) {
-        return;
-    }
-    if (m_closePending && OpenModalCount() == 0) {
-        m_closePending = false;
-        requestClose();
-        return;
-    }
-    if (m_pendingPlay >= 0 && MediaPipeline::initialized()) {
-        // Unless the user started something meanwhile.
-        if (m_core.playlist().isValid(m_pendingPlay) && !m_core.graph().isRunning()) {
-            m_core.controller().playFrom(m_pendingPlay);
-        }
-        m_pendingPlay = -1;
-    }
-    m_core.controller().tick();
-    // The panel hangs below the main window: hidden with it (mini mode,
-    // minimised), it must not slide back into view.
-    if (m_player->IsVisible()) {
-        m_player->extensionTick();
-    }
-    if (m_video) {
-        m_video->tick();
-    }
-    m_listWindow->tick();
-    m_playlistWindow->tick();
-    if (m_equalizer) {
-        m_equalizer->equalizerTick();
-    }
-    BusyTick();  // a long addition pumps the events, this tick among them
-    volumePopUpTick();
-    helpTick();
-    m_miniBar->tick();
-    m_core.tickLookup();
-    // The face shows the picture the cover set shows.
-    if (coverSet().shownGeneration() != m_faceCover) {
-        m_faceCover = coverSet().shownGeneration();
-        const CImage32* shown = coverSet().shown();
-        m_player->setPicture(shown != nullptr ? *shown : CImage32());
-    }
-    if (m_player->Exists() && m_player->IsVisible()) {
-        m_player->tick();
-    }
-    publishState();
-    if (!(m_video && m_video->videoOnly())) {
-        m_owner.Follow(m_player->x, m_player->y, m_player->width, m_player->height);
-    }
 }
 
 void DesktopApp::requestClose() {
@@ -861,45 +141,64 @@ void DesktopApp::takeHandedOverFiles(const std::vector<std::string>& files) {
     bringToFront();
 }
 
+void DesktopApp::connectLoop(std::function<void()> afterTick) {
+    m_loop.setTick([this, afterTick = std::move(afterTick)] {
+        runTickWork();
+        if (afterTick) {
+            afterTick();
+        }
+    });
+    // An idle player (paused or stopped, nothing moving) wakes five times a
+    // second instead of 25; any input brings the tick back at once.
+    m_loop.setQuietTicks([this] { return quiet(); }, 200);
+    // A desktop logout or Ctrl+C in a terminal closes the main window, so
+    // the same shutdown runs and nothing is lost.
+    m_loop.onQuitSignal([this] { requestClose(); });
+}
+
 void DesktopApp::runShutdown() {
     if (m_shutDown) {
         return;
     }
     m_shutDown = true;
+    // Remote controls let go and the media closes before anything goes.
     m_mpris.stop();
     // Nothing may open a dialog over windows that are going.
     setCandidateChooser({});
     setSelectionDialogHooks({});
     m_core.controller().closeMedia();
-    // The index, the synchronisation and the saves of both lists.
+    m_settings.reset();
+    leaveGroup();
+    // The equaliser's custom row goes to "lumisto.leq" (power and select
+    // reach the configuration below); the list windows go, and the list
+    // manager saves the index and the lists. Only platform windows go: the
+    // current list lives on (its current item's rating is stored below).
+    if (m_equalizer) {
+        m_equalizer->destroyEqualizerWindow();
+    }
+    if (m_playlistWindow) {
+        m_playlistWindow->DestroyPlatformWindow();
+    }
     if (m_lists) {
         m_lists->shutDown();
     }
-    // The mini bar's "on" is whether it still exists now, so quitting in
-    // mini mode starts in mini mode again.
-    settings().minibarOn = m_miniBar && m_miniBar->Exists();
-    leaveGroup();
-    if (m_miniBar) {
-        m_miniBar->destroy();
+    if (m_listWindow) {
+        m_listWindow->DestroyPlatformWindow();
     }
+    // The mini bar still exists here, so quitting in mini mode records "on"
+    // and the next start is in mini mode again.
+    settings().minibarOn = m_miniBar && m_miniBar->Exists();
+    // The configuration, the current item's user data, the lyric offset.
+    m_core.shutDown();
+    m_owner.RemoveTrayIcon();
+    // The rest of the windows; the owner, which all of them stand on, last.
     installFloatingHelp(nullptr);
     installVolumePopUp(nullptr);
     m_volume.reset();
     m_help.reset();
     setModalPhaseWindows(nullptr);
-    m_settings.reset();
-    // The custom row goes to "lumisto.leq"; power and select reach the
-    // configuration saved below.
-    if (m_equalizer) {
-        m_equalizer->destroyEqualizerWindow();
-    }
-    // The platform windows go; the list view lives on for the rest of the
-    // shutdown (the current item's rating is stored below).
-    if (m_playlistWindow) {
-        m_playlistWindow->DestroyPlatformWindow();
-    }
-    if (m_listWindow) {
-        m_listWindow->DestroyPlatformWindow();
+    if (m_miniBar) {
+        m_miniBar->destroy();
     }
     if (m_video) {
         m_video->DestroyPlatformWindow();
@@ -908,14 +207,9 @@ void DesktopApp::runShutdown() {
         m_player->extension().DestroyPlatformWindow();
         m_player->DestroyPlatformWindow();
     }
-    // Configuration, the current item's user data, the lyric offset.
-    m_core.shutDown();
-    m_owner.RemoveTrayIcon();
     m_core.nowPlaying().dropCoverFile();
     m_owner.DestroyPlatformWindow();
 }
-
-}  // namespace
 
 int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
     DesktopOptions options;
@@ -955,13 +249,7 @@ int runDesktop(int& argc, char** argv, const std::vector<std::string>& args) {
         return 2;
     }
     instance.onRequest([&app](const std::vector<std::string>& files) { app.takeHandedOverFiles(files); });
-    loop.setTick([&app] { app.runTickWork(); });
-    // An idle player (paused or stopped, nothing moving) wakes five times a
-    // second instead of 25; any input brings the tick back at once.
-    loop.setQuietTicks([&app] { return app.quiet(); }, 200);
-    // A desktop logout or Ctrl+C in a terminal closes the main window, so
-    // the same shutdown runs and nothing is lost.
-    loop.onQuitSignal([&app] { app.requestClose(); });
+    app.connectLoop();
     // A file given on the command line already plays: its fade-in starts
     // with the first tick.
     loop.startWithTick();

@@ -22,6 +22,7 @@ public:
 
     WindowModes(WindowGroup& group, OwnerWindow& owner, CWindowBase& player, MiniBar& bar);
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    const Hooks& hooks() const { return m_hooks; }
 
     bool miniMode() const;
     // The list manager's and video window's compact rectangles are taken,

@@ -70,6 +70,7 @@ public:
     ListManager(Playlist& current, const MillisecondClock& clock);
 
     void setHooks(ListManagerHooks hooks) { m_hooks = std::move(hooks); }
+    const ListManagerHooks& hooks() const { return m_hooks; }
 
     // Start-up: the tree from "Manage.lst", the playing list and the command
     // line (absolute paths of files, folders and playlists) into the current

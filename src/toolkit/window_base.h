@@ -192,6 +192,10 @@ void RepaintAllTopLevelWindows();
 // window system.
 ui::Rect GetScreenRect();
 ui::Rect GetWorkArea();
+// `r` moved to the nearest place inside the work area (a default place
+// beside a window near a screen edge may lie off the screen); unchanged
+// without a window system.
+ui::Rect MoveIntoWorkArea(ui::Rect r);
 // Every screen, the primary one first; empty without a window system.
 std::vector<ui::Rect> GetScreenRects();
 // The pointer in screen coordinates; (0, 0) without a window system.

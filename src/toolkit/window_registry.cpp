@@ -2,6 +2,7 @@
 // are small numbers never reused within a run, so a message posted to a
 // window that has since gone finds nothing instead of a stranger.
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -119,6 +120,15 @@ ui::Rect GetScreenRect() {
 ui::Rect GetWorkArea() {
     ui::WindowSystem* system = ui::windowSystem();
     return system != nullptr ? system->workArea() : ui::Rect{};
+}
+
+ui::Rect MoveIntoWorkArea(ui::Rect r) {
+    const ui::Rect work = GetWorkArea();
+    if (work.w > 0 && work.h > 0) {
+        r.x = std::clamp(r.x, work.x, std::max(work.x, work.x + work.w - r.w));
+        r.y = std::clamp(r.y, work.y, std::max(work.y, work.y + work.h - r.h));
+    }
+    return r;
 }
 
 std::vector<ui::Rect> GetScreenRects() {

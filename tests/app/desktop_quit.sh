@@ -47,9 +47,13 @@ service() {
     port=$(head -1 "$work/service.log")
 }
 # start SONG: the player with the song, looking it up at the service.
+# It runs in a folder of its own, which must stay empty: threads still
+# storing at the exit once formed their database paths from strings already
+# destroyed and created files of garbage names there.
 start() {
-    "$lumisto" --set audio_sink=fake --set "music_info_host=127.0.0.1:$port" \
-        --set auto_select_download_music_info=1 "$1" > "$work/player.log" 2>&1 &
+    mkdir -p "$work/cwd"
+    (cd "$work/cwd" && exec "$lumisto" --set audio_sink=fake --set "music_info_host=127.0.0.1:$port" \
+        --set auto_select_download_music_info=1 "$1") > "$work/player.log" 2>&1 &
     pid=$!
 }
 # quit: SIGTERM; prints the milliseconds to the exit, fails on a status
@@ -74,6 +78,7 @@ whole() {  # WHAT: what the run left is whole
     for list in "$LUMISTO_DATA_DIR"/PlayList/*.lpl; do
         "$lumisto" probe playlist "$list" > /dev/null || fail "$1: $(basename "$list") does not load"
     done
+    [ -z "$(ls -A "$work/cwd" 2> /dev/null)" ] || fail "$1: files in the working folder: $(ls -A "$work/cwd" | od -c | head -3)"
     ! ls "$LUMISTO_DATA_DIR" "$LUMISTO_DATA_DIR/PlayList" 2> /dev/null | grep -q '\.bad-' ||
         fail "$1: a file was found damaged"
     for picture in "$LUMISTO_DATA_DIR"/Pictures/MusicAlbum/*; do

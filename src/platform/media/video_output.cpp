@@ -39,8 +39,7 @@ bool hasDecoderFor(GstPad* source) {
     if (caps == nullptr) {
         return false;
     }
-    GList* decoders = gst_element_factory_list_get_elements(
-        GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL);
+    GList* decoders = gst_element_factory_list_get_elements(GST_ELEMENT_FACTORY_TYPE_DECODER, GST_RANK_MARGINAL);
     GList* accepting = gst_element_factory_list_filter(decoders, caps, GST_PAD_SINK, FALSE);
     const bool found = accepting != nullptr;
     gst_plugin_feature_list_free(accepting);
@@ -308,8 +307,8 @@ void PipelineState::logMissingPlugin(GstMessage* message) {
     }
     const gchar* name = gst_structure_get_string(s, "name");
     const GValue* detail = gst_structure_get_value(s, "detail");
-    gchar* caps = detail != nullptr && GST_VALUE_HOLDS_CAPS(detail) ? gst_caps_to_string(gst_value_get_caps(detail))
-                                                                     : nullptr;
+    gchar* caps =
+        detail != nullptr && GST_VALUE_HOLDS_CAPS(detail) ? gst_caps_to_string(gst_value_get_caps(detail)) : nullptr;
     logMessage("no decoder for a stream (%s); the rest plays", caps != nullptr ? caps : (name != nullptr ? name : "?"));
     g_free(caps);
 }

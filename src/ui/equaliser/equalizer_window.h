@@ -98,6 +98,7 @@ public:
     ~EqualizerWindow() override;
 
     void setHooks(EqualizerWindowHooks hooks) { m_hooks = std::move(hooks); }
+    const EqualizerWindowHooks& hooks() const { return m_hooks; }
     // Where the pointer is, in screen coordinates; GetCursorPosition unless
     // replaced (tests place it themselves).
     void setPointerSource(std::function<ui::Point()> source) { m_pointer = std::move(source); }

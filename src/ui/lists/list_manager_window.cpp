@@ -89,13 +89,7 @@ bool ListManagerWindow::create(CWindowBase* owner, const CWindowBase* playlistWi
     ui::Rect r = rect != nullptr && rect->w > 0 ? *rect : defaultRect(playlistWindow);
     r.w = std::max(r.w, kMinWidth);
     r.h = std::max(r.h, kMinHeight);
-    // A default place beside a window near a screen edge may lie off the
-    // screen; the window then stands at the nearest place on it.
-    const ui::Rect work = GetWorkArea();
-    if (work.w > 0 && work.h > 0) {
-        r.x = std::clamp(r.x, work.x, std::max(work.x, work.x + work.w - r.w));
-        r.y = std::clamp(r.y, work.y, std::max(work.y, work.y + work.h - r.h));
-    }
+    r = MoveIntoWorkArea(r);
     SetRect(r.x, r.y, r.w, r.h);
     minTrackWidth = kMinWidth;
     minTrackHeight = kMinHeight;

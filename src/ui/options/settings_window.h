@@ -30,6 +30,7 @@ public:
     ~SettingsWindow() override;
 
     void setHooks(SettingsWindowHooks hooks) { m_hooks = std::move(hooks); }
+    const SettingsWindowHooks& hooks() const { return m_hooks; }
 
     // Opens the window centred on the screen, owned by `owner`, unless a
     // modal phase is already active (then nothing happens and the result is

@@ -27,6 +27,7 @@ public:
 
     ExtensionPanel();
     void setHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    const Hooks& hooks() const { return m_hooks; }
 
     // Creates the hidden panel under `mainWindow` and cuts its buttons.
     bool create(CWindowBase* owner, const CWindowBase& mainWindow);

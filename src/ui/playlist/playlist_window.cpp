@@ -159,13 +159,7 @@ bool PlaylistWindow::create(CWindowBase* owner, const CWindowBase* mainWindow, b
                                                               mainWindow != nullptr ? mainWindow->y : 0);
     r.w = std::clamp(r.w, kMinWidth, kMaxWidth);
     r.h = std::max(r.h, kMinHeight);
-    // Beside a main window near a screen edge the default place may lie
-    // off the screen; the window then stands at the nearest place on it.
-    const ui::Rect work = GetWorkArea();
-    if (work.w > 0 && work.h > 0) {
-        r.x = std::clamp(r.x, work.x, std::max(work.x, work.x + work.w - r.w));
-        r.y = std::clamp(r.y, work.y, std::max(work.y, work.y + work.h - r.h));
-    }
+    r = MoveIntoWorkArea(r);
     SetRect(r.x, r.y, r.w, r.h);
     minTrackWidth = kMinWidth;
     minTrackHeight = kMinHeight;

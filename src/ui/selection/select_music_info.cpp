@@ -17,6 +17,10 @@ void setSelectionDialogHooks(SelectionDialogHooks hooks) {
     g_hooks = std::move(hooks);
 }
 
+const SelectionDialogHooks& selectionDialogHooks() {
+    return g_hooks;
+}
+
 SelectionDialog* openSelectionDialog() {
     return g_open;
 }

@@ -41,6 +41,7 @@ struct SelectionDialogHooks {
     std::function<void(SelectionDialog& dialog)> shown;
 };
 void setSelectionDialogHooks(SelectionDialogHooks hooks);
+const SelectionDialogHooks& selectionDialogHooks();
 
 // The user's choice among a lookup's candidates: the candidate's index, or
 // -1 when there are none, when the track is no longer the current one of

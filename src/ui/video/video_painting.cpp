@@ -143,7 +143,8 @@ void VideoWindow::drawIndicator() {
     if (m_lyrics.entries().empty() || m_fullScreen || !(m_hover || m_level > 0)) {
         return;
     }
-    drawOffsetIndicator(canvas, m_digits, m_lyrics.offset(), contentRight(), indicatorOpacity(m_level, m_overIndicator));
+    drawOffsetIndicator(canvas, m_digits, m_lyrics.offset(), contentRight(),
+                        indicatorOpacity(m_level, m_overIndicator));
 }
 
 void VideoWindow::drawButtons() {

@@ -32,8 +32,8 @@ constexpr int kMoveThreshold = 4;
 
 }  // namespace
 
-VideoWindow::VideoWindow(PlaybackGraph& graph, PlayerController& controller, LyricModel& lyrics,
-                         NowPlaying* nowPlaying, const MillisecondClock& clock)
+VideoWindow::VideoWindow(PlaybackGraph& graph, PlayerController& controller, LyricModel& lyrics, NowPlaying* nowPlaying,
+                         const MillisecondClock& clock)
     : m_graph(graph), m_controller(controller), m_lyrics(lyrics), m_nowPlaying(nowPlaying), m_clock(clock) {
     text = "WIN_VIDEO";
     doubleClick = true;
@@ -272,8 +272,8 @@ void VideoWindow::tick() {
     }
 
     const std::int64_t ms = m_graph.hasGraph() ? (m_graph.currentPosition() - m_controller.itemStart) / 10000 : 0;
-    const auto position = static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::int32_t>::max()));
+    const auto position =
+        static_cast<std::int32_t>(std::clamp<std::int64_t>(ms, 0, std::numeric_limits<std::int32_t>::max()));
     panel = m_drag.tick(m_lyrics, position, m_pointerY) || panel;
     if (m_drag.active()) {
         SetCursor(ui::CursorShape::Hand);
@@ -634,11 +634,6 @@ MessageResult VideoWindow::WindowProc(std::uint32_t message, std::uintptr_t wpar
             m_hooks.dropFiles(*reinterpret_cast<const std::vector<std::string>*>(wparam));
         }
         return 0;
-    case kMsgWindowPosChanging:
-        if (lparam != 0 && !m_fullScreen && m_hooks.positionChanging) {
-            m_hooks.positionChanging(*reinterpret_cast<WindowPosChange*>(lparam), attached());
-        }
-        break;
     case kMsgClose:
         CanClose();
         return 0;

@@ -48,9 +48,6 @@ struct VideoWindowHooks {
     // main window's would.
     std::function<void(const std::vector<std::string>& paths)> dropFiles;
     std::function<void(int notches)> wheel;
-    // The docking step of the window group, run when the platform proposes a
-    // new place (as the main window's while attached).
-    std::function<void(WindowPosChange& proposed, bool asMain)> positionChanging;
 };
 
 // The video window ("WIN_VIDEO"): the video of the playing file, or, while
@@ -195,7 +192,7 @@ private:
     bool m_attachedBefore = false;  // the attachment when video-only mode began
     bool m_attachedWhenHidden = false;
     bool m_fullScreen = false;
-    ui::Rect m_normal;  // the rectangle outside full screen
+    ui::Rect m_normal;         // the rectangle outside full screen
     bool m_following = false;  // moving with the main window, not by the user
     bool m_hover = false;
     bool m_overIndicator = false;

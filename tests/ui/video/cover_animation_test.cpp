@@ -63,7 +63,8 @@ TEST(CoverAnimation, ANewSetFadesInFromTheWholeAreaAndSettles) {
         a.step(set, now += 40);
     }
     a.step(set, now += 40);
-    EXPECT_EQ(a.rect(), (CoverAnimation::Rect{121 - (105 / 8 + 1), 28 / 8 + 1, 230 - (134 / 8 + 1), 230 - (134 / 8 + 1)}));
+    EXPECT_EQ(a.rect(),
+              (CoverAnimation::Rect{121 - (105 / 8 + 1), 28 / 8 + 1, 230 - (134 / 8 + 1), 230 - (134 / 8 + 1)}));
     EXPECT_EQ(runToRest(a, set, now), (std::vector<int>{3, 4}));
     EXPECT_EQ(a.phase(), 0);
     EXPECT_EQ(a.rect(), CoverAnimation::Rect{});

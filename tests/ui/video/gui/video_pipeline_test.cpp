@@ -155,9 +155,12 @@ TEST_F(VideoPipelineTest, AwkwardFilesPlay) {
         const char* logged;  // in the diagnostic log, or null
     };
     const Case cases[] = {
-        {"tiny.mkv", true, 0.8, nullptr},      {"huge.mkv", true, 0.8, nullptr},
-        {"odd.mkv", true, 0.8, nullptr},       {"resize.mpg", true, 1.0, nullptr},
-        {"silent.mkv", true, 0.8, nullptr},    {"still.mkv", true, 1.8, nullptr},
+        {"tiny.mkv", true, 0.8, nullptr},
+        {"huge.mkv", true, 0.8, nullptr},
+        {"odd.mkv", true, 0.8, nullptr},
+        {"resize.mpg", true, 1.0, nullptr},
+        {"silent.mkv", true, 0.8, nullptr},
+        {"still.mkv", true, 1.8, nullptr},
         {"undecodable.avi", false, 0.8, "no decoder"},
     };
     TempFolder folder;

@@ -129,11 +129,11 @@ TEST_F(VideoWindowTest, ItsBottomEdgeStaysWhileItsBottomCornersResize) {
     const int w = window.width;
     const int h = window.height;
     const Case cases[] = {
-        {w / 2, h - 2, ui::CursorShape::Arrow},                 // the bottom edge
-        {1, h - 2, ui::CursorShape::SizeNorthEastSouthWest},    // bottom left
+        {w / 2, h - 2, ui::CursorShape::Arrow},                   // the bottom edge
+        {1, h - 2, ui::CursorShape::SizeNorthEastSouthWest},      // bottom left
         {w - 2, h - 2, ui::CursorShape::SizeNorthWestSouthEast},  // bottom right
-        {w / 2, 1, ui::CursorShape::SizeNorthSouth},            // the top edge
-        {1, h / 2, ui::CursorShape::SizeWestEast},              // the left edge
+        {w / 2, 1, ui::CursorShape::SizeNorthSouth},              // the top edge
+        {1, h / 2, ui::CursorShape::SizeWestEast},                // the left edge
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
@@ -195,8 +195,8 @@ TEST_F(VideoWindowTest, ADoubleClickInsideTheVideoAreaFillsTheScreen) {
         int x, y;
         bool full;
     };
-    const Case cases[] = {{4, 100, false},      {5, 100, true},      {100, 20, false},    {100, 21, true},
-                          {w - 5, 100, false},  {w - 6, 100, true},  {100, h - 31, false}, {100, h - 32, true}};
+    const Case cases[] = {{4, 100, false},     {5, 100, true},     {100, 20, false},     {100, 21, true},
+                          {w - 5, 100, false}, {w - 6, 100, true}, {100, h - 31, false}, {100, h - 32, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
         mouse(window, MouseAction::DoubleClick, c.x, c.y, true);
