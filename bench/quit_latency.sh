@@ -81,8 +81,12 @@ close_click() {
     "$lumisto" --set audio_sink=fake > /dev/null 2>&1 &
     pid=$!
     wait_status Stopped
-    mpris next
+    # The playing item moves to the second row, so the list is written at
+    # the exit (Next while stopped does not start playing).
+    mpris play
     wait_status Playing
+    mpris next
+    for _ in $(seq 100); do [ "$(mpris metadata xesam:title)" = "Track 2" ] && break; sleep 0.1; done
     for _ in $(seq 50); do main_window && break; sleep 0.1; done
     xdotool mousemove $((wx + ww - 18)) $((wy + 7)) sleep 0.5
     local started=$(date +%s%N)

@@ -19,73 +19,20 @@ watcher=$2
 cd "$3" || exit 1
 work=$(mktemp -d)
 . tests/e2e/x_session.sh
-cleanup() {
-    [ -n "${player_pid:-}" ] && kill "$player_pid" 2> /dev/null
-    session_cleanup
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    tail -20 "$work/player.log" 2> /dev/null
-    exit 1
-}
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run LUMISTO_DATA_DIR=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-start_x || fail "Xvfb or openbox did not start"
-start_pulse || fail "no PulseAudio server"
-shots=${LUMISTO_SCREENSHOT_DIR:-$work}
-mkdir -p "$shots"
+begin_desktop_session docking_tray
 
 for i in 0 1; do
     sox -D -n -r 44100 -b 16 -c 2 -t wavpcm "$work/t$i.wav" synth 30 sine $((440 + 110 * i)) vol 0.5
     flac -s -f -o "$work/song$i.flac" "$work/t$i.wav" || fail "fixture"
 done
 
-mpris() { playerctl --player=lumisto "$@" 2> /dev/null; }
-wait_until() {  # SECONDS COMMAND...: polls every 0.1 s
-    local tries=$(($1 * 10))
-    shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
-status_is() { [ "$(mpris status)" = "$1" ]; }
-# The visible Lumisto window of height H, the topmost on the screen when
-# several are (the extension panel is as high as the main window and hangs
-# below it): "X Y W".
-window_of_height() {
-    local id best=""
-    for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2> /dev/null)" || continue
-        [ "$HEIGHT" -eq "$1" ] || continue
-        local abs
-        abs=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}')
-        if [ -z "$best" ] || [ "${abs#* }" -lt "${best#* }" ]; then best=$abs; bw_=$WIDTH; fi
-    done
-    [ -n "$best" ] || return 1
-    echo "$best $bw_"
-}
-shown() { window_of_height "$1" > /dev/null; }
-hidden() { ! window_of_height "$1" > /dev/null; }
 start_player() {
     "$lumisto" --set lyrics_sources= "$@" > "$work/player.log" 2>&1 &
     player_pid=$!
     wait_until 10 bash -c 'playerctl --player=lumisto status > /dev/null 2>&1' || fail "the player did not start"
 }
-stop_by_exit_status() {
-    wait_until 10 bash -c "! kill -0 $player_pid 2> /dev/null" || fail "$1: still running"
-    wait "$player_pid"
-    local status=$?
-    player_pid=""
-    [ "$status" -eq 0 ] || fail "$1: exit status $status"
-}
 
-trayer --edge top --align right --widthtype pixel --width 60 --height 24 --transparent false \
-    > "$work/trayer.log" 2>&1 &
-trayer_pid=$!
-session_pids+=($trayer_pid)
-sleep 0.5
+start_trayer
 
 # ---- the main window at its default place; a drag snaps it to the edge
 start_player "$work/song0.flac" "$work/song1.flac"
@@ -150,45 +97,20 @@ wait_until 5 shown 68 || fail "the mini bar's leave did not bring the main windo
 hidden 24 || fail "the mini bar stayed after leaving"
 
 # ---- the XEmbed tray icon
-# The icon docks at the right end of the tray host's panel.
-read -r tray_x tray_y <<< "$(xwininfo -root -tree | awk '/\("panel" "trayer"\)/ {
-    split($5, size, "x"); split($6, at, "+"); print at[2] + size[1] - 12, at[3] + 12; exit }')"
-[ "${tray_x:-0}" -gt 0 ] || fail "no tray host panel"
+find_tray_icon || fail "no tray host panel"
 xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 1
 wait_until 3 hidden 68 || fail "the tray's left click did not hide the group"
 xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 1
 wait_until 3 shown 68 || fail "the second left click did not show the group"
-# The menu: three items and two separators, 5 items high + 40.
-find_menu() {  # sets menu to "X Y W H" of the open menu
-    menu=""
-    for _ in $(seq 30); do
-        for id in $(xdotool search --onlyvisible --name '^Lumisto$' 2> /dev/null); do
-            eval "$(xdotool getwindowgeometry --shell "$id")"
-            if [ "$HEIGHT" -gt 68 ] && [ "$HEIGHT" -lt 200 ]; then menu="$X $Y $WIDTH $HEIGHT"; fi
-        done
-        [ -n "$menu" ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-open_menu() {
-    xdotool mousemove "$tray_x" "$tray_y" sleep 0.2 click 3
-    find_menu
-}
-choose() {  # ITEM: 0 reset, 2 settings, 4 exit
-    read -r mx0 my0 mw0 mh0 <<< "$menu"
-    local ih=$(((mh0 - 40) / 5))
-    xdotool mousemove $((mx0 + mw0 / 2)) $((my0 + 20 + ih * $1 + ih / 2)) sleep 0.3 click 1
-}
-open_menu || fail "the tray's right click opened no menu"
+open_tray_menu || fail "the tray's right click opened no menu"
 read -r mx0 my0 mw0 mh0 <<< "$menu"
 import -window root -crop "$((mw0 + 60))x$((mh0 + 40))+$((mx0 - 30))+$((my0 - 20))" +repage \
     "$shots/tray_menu.png" 2> /dev/null
-choose 0
+choose_tray_item 0
 wait_until 3 bash -c "[ \"\$(echo \$(xwininfo -root -tree | grep -c '410x68+188+400'))\" -ge 1 ]" ||
     fail "401 did not bring the main window back to its default place"
-open_menu || fail "no menu for the exit"
-choose 4
+open_tray_menu || fail "no menu for the exit"
+choose_tray_item 4
 stop_by_exit_status "403"
 grep -q 'x="188"' "$LUMISTO_DATA_DIR/WIN_PLAYER.lwp" || fail "403 did not save the positions"
 grep -q 'scope="0"' "$LUMISTO_DATA_DIR/LUMISTO.CFG" || fail "the display mode was not saved"
@@ -226,21 +148,12 @@ wait_until 3 shown 68 || fail "the second Activate did not show the group"
 # 403 while the file dialog is open: the dialog is cancelled, the shutdown runs.
 read -r wx wy ww <<< "$(window_of_height 68)"
 xdotool mousemove $((wx + ww - 30)) $((wy + 29)) sleep 0.3 click 1
-# Names compared as bytes: xdotool's pattern match of CJK text depends on
-# the locale it manages to set.
-visible_named() {
-    local w
-    for w in $(xdotool search --onlyvisible --name . 2> /dev/null); do
-        [ "$(xdotool getwindowname "$w" 2> /dev/null)" = "$1" ] && return 0
-    done
-    return 1
-}
 wait_until 5 visible_named "打开媒体文件" || fail "no file dialog"
 xdotool mousemove 600 300
 sni ContextMenu || fail "ContextMenu failed"
-find_menu || fail "ContextMenu opened no menu"
+find_tray_menu || fail "ContextMenu opened no menu"
 rm -f "$LUMISTO_DATA_DIR/LUMISTO.CFG"
-choose 4
+choose_tray_item 4
 stop_by_exit_status "403 with the file dialog open"
 [ -s "$LUMISTO_DATA_DIR/LUMISTO.CFG" ] || fail "the configuration was not saved"
 echo "docking and tray: all steps passed"

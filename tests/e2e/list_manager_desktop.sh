@@ -17,26 +17,7 @@ lumisto=$1
 cd "$2" || exit 1
 work=$(mktemp -d)
 . tests/e2e/x_session.sh
-cleanup() {
-    [ -n "${player_pid:-}" ] && kill "$player_pid" 2> /dev/null
-    [ -n "${fm_pid:-}" ] && kill "$fm_pid" 2> /dev/null
-    session_cleanup
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    tail -20 "$work/player.log" 2> /dev/null
-    [ -n "${shots:-}" ] && import -window root "$shots/list_manager_failure.png" 2> /dev/null
-    exit 1
-}
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run LUMISTO_DATA_DIR=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-start_x || fail "Xvfb or openbox did not start"
-start_pulse || fail "no PulseAudio server"
-shots=${LUMISTO_SCREENSHOT_DIR:-$work}
-mkdir -p "$shots"
+begin_desktop_session list_manager
 lists=$LUMISTO_DATA_DIR/PlayList
 
 # The windows speak Chinese whatever the machine's language (its texts are checked).
@@ -130,15 +111,7 @@ set_columns
 echo "list manager at $wx,$wy"
 
 # Create "我的歌单": the create button, the name, Enter.
-xdotool mousemove $((wx + 17)) $((wy + 347 - 28 + 6 + 7)) sleep 0.3 click 1
-wait_until 5 bash -c "xdotool search --onlyvisible --name . | while read i; do xdotool getwindowgeometry \$i; done | grep -q 470x175" ||
-    fail "no create dialog"
-sleep 0.5
-xdotool type --delay 80 "我的歌单"
-sleep 0.3
-xdotool key Return
-wait_until 5 bash -c "LC_ALL=C grep -aq 'text=\"我的歌单\"' '$lists/Manage.lst'" ||
-    fail "no entry 我的歌单 in Manage.lst: $(cat "$lists/Manage.lst")"
+create_list "$wx" "$wy" "我的歌单"
 mine=$(list_file "我的歌单")
 untitled=$(list_file "未命名播放列表")
 echo "我的歌单 is $mine, the untitled list $untitled"

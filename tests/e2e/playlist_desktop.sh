@@ -16,26 +16,7 @@ lumisto=$1
 cd "$2" || exit 1
 work=$(mktemp -d)
 . tests/e2e/x_session.sh
-cleanup() {
-    [ -n "${player_pid:-}" ] && kill "$player_pid" 2> /dev/null
-    [ -n "${fm_pid:-}" ] && kill "$fm_pid" 2> /dev/null
-    session_cleanup
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    tail -20 "$work/player.log" 2> /dev/null
-    [ -n "${shots:-}" ] && import -window root "$shots/playlist_failure.png" 2> /dev/null
-    exit 1
-}
-
-export HOME=$work/home XDG_RUNTIME_DIR=$work/run LUMISTO_DATA_DIR=$work/data
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-start_x || fail "Xvfb or openbox did not start"
-start_pulse || fail "no PulseAudio server"
-shots=${LUMISTO_SCREENSHOT_DIR:-$work}
-mkdir -p "$shots"
+begin_desktop_session playlist
 
 # Three 30-s tones. The cover is embedded in the first; the second lies
 # beside a folder picture.

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+#include <QWindow>
 
 #include "platform/file_dialog_filter.h"
 #include "platform/gui/qt_native_window.h"
@@ -72,7 +73,7 @@ void answerWhenShown(QFileDialog& dialog) {
         view.multipleSelection = dialog.fileMode() == QFileDialog::ExistingFiles;
         view.foldersOnly = dialog.fileMode() == QFileDialog::Directory;
         view.saving = dialog.acceptMode() == QFileDialog::AcceptSave;
-        view.owned = dialog.parentWidget() != nullptr && dialog.parentWidget()->window() != &dialog;
+        view.owned = dialog.windowHandle() != nullptr && dialog.windowHandle()->transientParent() != nullptr;
         for (const QPushButton* button : dialog.findChildren<QPushButton*>()) {
             view.buttons.push_back(button->text().toStdString());
         }
@@ -91,7 +92,25 @@ void answerWhenShown(QFileDialog& dialog) {
 }
 
 // Runs the dialog and remembers where the user went.
-QStringList runDialog(QFileDialog& dialog) {
+// The dialog is a window of its own, kept above its owner, rather than the
+// owner's child: the owner is disabled while the dialog is open, and Qt
+// disables a disabled widget's child windows with it, which would leave the
+// dialog deaf to the keyboard and the mouse.
+void keepAboveOwner(QFileDialog& dialog, ui::NativeWindow* owner) {
+    QWidget* widget = ownerWidget(owner);
+    if (widget == nullptr) {
+        return;
+    }
+    dialog.winId();
+    QWindow* own = dialog.windowHandle();
+    QWindow* parent = widget->window()->windowHandle();
+    if (own != nullptr && parent != nullptr) {
+        own->setTransientParent(parent);
+    }
+}
+
+QStringList runDialog(QFileDialog& dialog, ui::NativeWindow* owner) {
+    keepAboveOwner(dialog, owner);
     answerWhenShown(dialog);
     // The application's windows go quiet while the dialog is open, and a
     // shutdown meanwhile cancels it.
@@ -127,7 +146,7 @@ QStringList runDialog(QFileDialog& dialog) {
 
 std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string& title,
                                      std::span<const FileDialogFilter> filters, bool multiple) {
-    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    QFileDialog dialog(nullptr, QString::fromStdString(title), startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     // The user sees the labels; the pattern part Qt parses stays hidden.
@@ -137,7 +156,7 @@ std::vector<std::string> chooseFiles(ui::NativeWindow* owner, const std::string&
     if (!list.isEmpty()) {
         dialog.selectNameFilter(list.front());
     }
-    return toUtf8(runDialog(dialog));
+    return toUtf8(runDialog(dialog, owner));
 }
 
 namespace {
@@ -156,33 +175,33 @@ void setUpSingleFile(QFileDialog& dialog, std::span<const FileDialogFilter> filt
 
 std::string chooseOneFile(ui::NativeWindow* owner, const std::string& title,
                           std::span<const FileDialogFilter> filters) {
-    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    QFileDialog dialog(nullptr, QString::fromStdString(title), startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::ReadOnly, false);
     setUpSingleFile(dialog, filters);
-    const QStringList chosen = runDialog(dialog);
+    const QStringList chosen = runDialog(dialog, owner);
     return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
 std::string chooseSaveFile(ui::NativeWindow* owner, const std::string& title,
                            std::span<const FileDialogFilter> filters) {
-    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    QFileDialog dialog(nullptr, QString::fromStdString(title), startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     // The name is written as the user typed it.
     dialog.setDefaultSuffix(QString());
     setUpSingleFile(dialog, filters);
-    const QStringList chosen = runDialog(dialog);
+    const QStringList chosen = runDialog(dialog, owner);
     return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
 std::string chooseFolder(ui::NativeWindow* owner, const std::string& title) {
-    QFileDialog dialog(ownerWidget(owner), QString::fromStdString(title), startFolder());
+    QFileDialog dialog(nullptr, QString::fromStdString(title), startFolder());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    const QStringList chosen = runDialog(dialog);
+    const QStringList chosen = runDialog(dialog, owner);
     return chosen.isEmpty() ? std::string() : chosen.front().toStdString();
 }
 
