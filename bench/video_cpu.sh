@@ -52,23 +52,6 @@ span() {
     awk -v a="$p0" -v b="$p1" -v c="$x0" -v d="$x1" -v s=$((seconds - 4)) \
         'BEGIN { printf "%.1f %.1f", 100 * (b - a) / 1e9 / s, 100 * (d - c) / 1e9 / s }'
 }
-window_of_size() {
-    local id
-    for id in $(xdotool search --onlyvisible --name Lumisto 2> /dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -eq "$2" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-wait_until() {
-    local tries=$(($1 * 10))
-    shift
-    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
 
 # lumisto_run FILE MODE: "window" (a 640 x 360 video area) or "full".
 lumisto_run() {

@@ -42,24 +42,6 @@ ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=640x360:rate=2
 player_pid=$!
 wait_until 10 status_is Playing || fail "not playing (MPRIS status '$(mpris status)')"
 
-# The visible window of this size, if any.
-window_of_size() {
-    local id
-    for id in $(xdotool search --onlyvisible --name Lumisto 2> /dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id")"
-        if [ "$WIDTH" -eq "$1" ] && [ "$HEIGHT" -eq "$2" ]; then
-            echo "$id"
-            return 0
-        fi
-    done
-    return 1
-}
-main_window() {
-    local id
-    id=$(xdotool getactivewindow 2> /dev/null) || return 1
-    eval "$(xdotool getwindowgeometry --shell "$id")"
-    [ "$HEIGHT" -eq 68 ] && echo "$id"
-}
 wait_until 5 main_window > /dev/null || fail "no active main window"
 main_id=$(main_window)
 # The attached video window is as wide as the main window.
