@@ -95,7 +95,8 @@ int ListManager::addCommandLine(const std::vector<std::string>& commandLine) {
     });
 }
 
-// A new "未命名播放列表" beside the selected entry, as the playing list.
+// A new untitled list (its name from the catalogue, then kept as stored) beside
+// the selected entry, as the playing list.
 void ListManager::createUntitledPlayingList() {
     const int created = createPlaylist(tr("Untitled Playlist"));
     if (created >= 0) {

@@ -13,7 +13,7 @@ namespace {
 constexpr int kUnlimited = 2000;
 constexpr int kMinColumn = 20;
 
-struct ColumnSpec {
+struct ColumnLayout {
     const char* title;
     int width;
     bool fixed;
@@ -23,7 +23,7 @@ struct ColumnSpec {
 };
 
 // In the pane's column order (ListColumnId).
-constexpr ColumnSpec kColumns[kColumnCount] = {
+constexpr ColumnLayout kColumns[kColumnCount] = {
     {"", 22, true, CellAlign::Left, false, true},
     {"", 32, true, CellAlign::Centre, true, true},
     {trNoop("Name"), 125, false, CellAlign::Left, false, true},
@@ -50,10 +50,10 @@ ListRowsPane::ListRowsPane(ListManagerWindow& owner, ListManager& manager) : m_o
 
 void ListRowsPane::addColumns() {
     columns.clear();
-    for (const ColumnSpec& spec : kColumns) {
-        const std::string title = spec.title[0] != '\0' ? tr(spec.title) : std::string();
-        AddColumn(title, spec.width, spec.fixed ? spec.width : kMinColumn, spec.fixed ? spec.width : kUnlimited,
-                  spec.align, spec.numeric, spec.visible);
+    for (const ColumnLayout& column : kColumns) {
+        const std::string title = column.title[0] != '\0' ? tr(column.title) : std::string();
+        AddColumn(title, column.width, column.fixed ? column.width : kMinColumn,
+                  column.fixed ? column.width : kUnlimited, column.align, column.numeric, column.visible);
     }
 }
 
