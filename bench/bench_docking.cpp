@@ -20,6 +20,7 @@
 #include "lyrics/lyric_model.h"
 #include "platform/gui/window_application.h"
 #include "player/player_controller.h"
+#include "bench_graph.h"
 #include "playback/playback_graph.h"
 #include "toolkit/frame_window.h"
 #include "toolkit/text.h"
@@ -92,41 +93,14 @@ void BM_OnPositionChangingOther(benchmark::State& state) {
 BENCHMARK(BM_OnPositionChangingOther);
 
 // A graph that plays a loud, changing signal.
-class ToneGraph final : public PlaybackGraph {
+class ToneGraph final : public BenchGraph {
 public:
-    std::int64_t position = 0;
-    bool open(const std::string&) override { return true; }
-    void close() override {}
-    bool hasGraph() const override { return true; }
-    void run() override {}
-    void hold() override {}
-    void stopAndRewind() override {}
-    bool seek(std::int64_t p) override {
-        position = p;
-        return true;
-    }
-    std::int64_t currentPosition() override { return position; }
-    std::int64_t duration() const override { return 1800000000; }
-    bool isRunning() override { return true; }
-    void setVolume(int) override {}
-    bool audioOnly() const override { return true; }
-    int videoWidth() const override { return 0; }
-    int videoHeight() const override { return 0; }
-    void placeVideo(int, int, int, int) override {}
-    void showVideo(bool) override {}
-    bool isFullScreen() const override { return false; }
-    void toggleFullScreen() override {}
-    void setVideoListener(std::function<void()>) override {}
-    bool takeVideoFrame(HeldVideoFrame&, bool) override { return false; }
     void scopeSnapshot(ScopeSnapshot& destination) override {
         const double f = 0.02 + 0.01 * std::sin(static_cast<double>(position) * 1e-7);
         for (std::size_t i = 0; i < destination.size(); ++i) {
             destination[i] = static_cast<std::int16_t>(20000 * std::sin(f * static_cast<double>(i) * 6.28));
         }
     }
-    void setEqualizerEnabled(bool) override {}
-    void setPreamp(float) override {}
-    void setBandGain(int, float) override {}
 };
 
 void BM_MiniBarTick(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include "core/data_folders.h"
 #include "platform/gui/text_rasterizer.h"
 #include "platform/gui/window_application.h"
+#include "bench_graph.h"
 #include "playback/playback_graph.h"
 #include "toolkit/builtin_images.h"
 #include "toolkit/text.h"
@@ -42,33 +43,10 @@ WindowApplication& application() {
 }
 
 // A graph that plays a loud snapshot and ignores the gains.
-class PlayingGraph final : public PlaybackGraph {
+class PlayingGraph final : public BenchGraph {
 public:
     ScopeSnapshot snapshot{};
-    bool open(const std::string&) override { return true; }
-    void close() override {}
-    bool hasGraph() const override { return true; }
-    void run() override {}
-    void hold() override {}
-    void stopAndRewind() override {}
-    bool seek(std::int64_t) override { return true; }
-    std::int64_t currentPosition() override { return 0; }
-    std::int64_t duration() const override { return 1; }
-    bool isRunning() override { return true; }
-    void setVolume(int) override {}
-    bool audioOnly() const override { return true; }
-    int videoWidth() const override { return 0; }
-    int videoHeight() const override { return 0; }
-    void placeVideo(int, int, int, int) override {}
-    void showVideo(bool) override {}
-    bool isFullScreen() const override { return false; }
-    void toggleFullScreen() override {}
-    void setVideoListener(std::function<void()>) override {}
-    bool takeVideoFrame(HeldVideoFrame&, bool) override { return false; }
     void scopeSnapshot(ScopeSnapshot& d) override { d = snapshot; }
-    void setEqualizerEnabled(bool) override {}
-    void setPreamp(float) override {}
-    void setBandGain(int, float) override {}
 };
 
 struct Scene {
